@@ -1,0 +1,117 @@
+// Textures — the 32 texture slots: the load order, path building, the power-of-two side rule,
+// and the upload with a full mipmap chain.
+// Depends on OpenGL 1.1 + GLU, platform/PictureDecoder, platform/Forms (message box), DemoState.
+#include "Textures.h"
+
+#include <GL/glu.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "DemoState.h"
+#include "Forms.h"
+#include "PictureDecoder.h"
+
+GLuint textureSlots[textureSlotCount];
+
+namespace {
+
+// Slot k loads file k; some files fill several slots, each with a texture of its own.
+const char* const slotFiles[textureSlotCount] = {
+    "data\\01.jpg", "data\\02.jpg", "data\\03.jpg", "data\\04.jpg", "data\\05.jpg", "data\\06.jpg",
+    "data\\07.jpg", "data\\08.jpg", "data\\09.jpg", "data\\10.jpg", "data\\11.jpg", "data\\12.jpg",
+    "data\\13.jpg", "data\\14.jpg", "data\\06.jpg", "data\\15.jpg", "data\\15.jpg", "data\\16.jpg",
+    "data\\17.jpg", "data\\18.jpg", "data\\19.jpg", "data\\20.jpg", "data\\21.jpg", "data\\22.jpg",
+    "data\\23.jpg", "data\\24.jpg", "data\\25.jpg", "data\\26.jpg", "data\\27.jpg", "data\\04.jpg",
+    "data\\04.jpg", "data\\04.jpg",
+};
+
+// Whatever the GL allows, a texture side stays at or below this: a 4096 x 4096 level 0 is
+// already 64 MiB on its way in, and no picture of the show needs more.
+constexpr int textureSideLimit = 4096;
+
+// A URL goes to the picture loader as it stands (ours reads local files only, so it fails
+// there). Anything else is relative to the start directory; the names use the old separator.
+bool BuildPicturePath(const char* fileName, std::string& path)
+{
+    if (std::strstr(fileName, "http://")) {
+        path = fileName;
+    } else {
+        const size_t dirLength = strnlen(startDirectory, startDirectorySize);
+        // Without a captured directory there is no root to read from.
+        if (dirLength == 0 || dirLength == startDirectorySize) return false;
+        path.assign(startDirectory, dirLength);
+        path += '/';
+        for (const char* c = fileName; *c; ++c) path += *c == '\\' ? '/' : *c;
+    }
+    return path.size() + 1 <= size_t(PATH_MAX);
+}
+
+}  // namespace
+
+int TextureSide(int pictureSide, int maxSize)
+{
+    if (maxSize < 1) maxSize = 1;
+    const int side = pictureSide < maxSize ? pictureSide : maxSize;
+    if (side <= 1) return 1;
+    // The power of two nearest on a log scale: 362 -> 256, 363 -> 512.
+    double exponent = std::floor(std::log(double(side)) / std::log(2.0) + 0.5);
+    double result = std::ldexp(1.0, int(exponent));
+    // A maximum that is not a power of two could round up past itself.
+    while (result > maxSize) result /= 2.0;
+    return int(result);
+}
+
+bool LoadTextureFile(const char* fileName, GLuint* textureName)
+{
+    if (!fileName || !textureName) return false;
+    std::string path;
+    if (!BuildPicturePath(fileName, path)) return false;
+
+    Picture* picture = LoadPicture(path.c_str());
+    if (!picture) return false;
+
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (maxSize > textureSideLimit) maxSize = textureSideLimit;
+    if (maxSize < 1) {  // no rendering context
+        FreePicture(picture);
+        return false;
+    }
+
+    int widthPx = 0, heightPx = 0;
+    GetPictureSize(picture, &widthPx, &heightPx);
+    const int texW = TextureSide(widthPx, maxSize);
+    const int texH = TextureSide(heightPx, maxSize);
+
+    std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[size_t(texW) * size_t(texH) * 4]);
+    const bool rendered = pixels && RenderPicture(picture, pixels.get(), texW, texH);
+    FreePicture(picture);
+    if (!rendered) return false;
+
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (gluBuild2DMipmaps(GL_TEXTURE_2D, 3, texW, texH, GL_RGBA, GL_UNSIGNED_BYTE, pixels.get()) != 0) {
+        // Out of memory in GLU: report it rather than keep a texture without pictures.
+        glDeleteTextures(1, &name);
+        return false;
+    }
+    *textureName = name;
+    return true;
+}
+
+void LoadAllTextures()
+{
+    for (int slot = 0; slot < textureSlotCount; ++slot) {
+        if (!LoadTextureFile(slotFiles[slot], &textureSlots[slot])) {
+            Application->MessageBox("Failed to load data...", "Error", MB_OK | MB_ICONERROR);
+        }
+    }
+}
