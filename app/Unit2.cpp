@@ -1,0 +1,309 @@
+// Unit2 — the demo window, the sequencer and the render tick.
+#include "Unit2.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "DemoState.h"
+#include "LoadingScreen.h"
+#include "Scenes.h"
+#include "Sound.h"
+#include "Textures.h"
+
+TForm1* Form1 = nullptr;
+int sequencerStep = 0;
+std::function<void(int)> onStepDone;
+
+const char* const demoWindowCaption = "TARNIS old school style demo. In memory of my old Sinclair ZX Spectrum...";
+const char* const applicationTitle = "Old style demo by Vemrick '2007";
+
+// ---------------------------------------------------------------------------------------------
+// The steps of the show: Inits in order, the flags cleared after the wait in order, the Done.
+
+namespace {
+
+struct ShowStep {
+    void (*inits[2])();
+    bool* flags[2];
+    void (*done)();
+};
+
+const ShowStep showSteps[] = {
+    {{InitScene01, nullptr}, {&showScene01, nullptr}, DoneScene01},
+    {{InitScene02, nullptr}, {&showScene02, nullptr}, nullptr},
+    {{InitScene03, nullptr}, {&showScene03, nullptr}, DoneScene03},
+    {{InitScene04, nullptr}, {&showScene04, nullptr}, DoneScene04},
+    {{InitScene05, nullptr}, {&showScene05, nullptr}, DoneScene05},
+    {{InitScene06, nullptr}, {&showScene06, nullptr}, DoneScene06},
+    {{InitScene07, InitScene08}, {&showScene07, &showScene08}, DoneScene08},
+    {{InitScene09, nullptr}, {&showScene09, nullptr}, DoneScene09},
+    {{InitScene10, nullptr}, {&showScene10, nullptr}, DoneScene10},
+    {{InitScene11, nullptr}, {&showScene11, nullptr}, DoneScene11},
+    {{InitScene12, nullptr}, {&showScene12, nullptr}, DoneScene12},
+    {{InitScene13, nullptr}, {&showScene13, nullptr}, DoneScene13},
+    {{InitScene14, nullptr}, {&showScene14, nullptr}, nullptr},
+    {{InitScene15, nullptr}, {&showScene15, nullptr}, nullptr},
+};
+
+// The render order differs from the show's order; it matters only where two scenes share a
+// step (scene 08 is drawn before scene 07).
+struct RenderSlot {
+    bool* flag;
+    void (*draw)();
+};
+
+const RenderSlot renderOrder[] = {
+    {&showScene02, DrawScene02}, {&showScene14, DrawScene14}, {&showScene04, DrawScene04},
+    {&showScene12, DrawScene12}, {&showScene10, DrawScene10}, {&showScene01, DrawScene01},
+    {&showScene03, DrawScene03}, {&showScene13, DrawScene13}, {&showScene05, DrawScene05},
+    {&showScene08, DrawScene08}, {&showScene07, DrawScene07}, {&showScene09, DrawScene09},
+    {&showScene11, DrawScene11}, {&showScene06, DrawScene06}, {&showScene15, DrawScene15},
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The window
+
+TForm1::TForm1()
+{
+    Caption = demoWindowCaption;
+    ClientWidth = 800;
+    ClientHeight = 600;
+    BorderStyle = TBorderStyle::bsSingle;
+    CenterOnDesktop = true;
+    IconFile = "data/launcher/icon48.png";
+
+    Timer1 = new TTimer(this);
+    Timer1->Interval = 10;
+    Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
+
+    OnCreate = [this](TObject* s) { FormCreate(s); };
+    OnActivate = [this](TObject* s) { FormActivate(s); };
+    OnResize = [this](TObject* s) { FormResize(s); };
+    OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+    OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };
+    OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { FormKeyDown(s, k, sh); };
+    OnKeyPress = [this](TObject* s, char& k) { FormKeyPress(s, k); };
+}
+
+TForm1::~TForm1()
+{
+    delete Timer1;
+}
+
+void TForm1::FormCreate(TObject* Sender)
+{
+    GetCurrentDirectory(startDirectory, startDirectorySize);
+
+    // The launcher card comes here; until it is built the show starts in a window.
+    fullScreen = false;
+
+    if (launcherCancelled) {
+        quitRequested = true;
+        Application->Terminate();
+        return;
+    }
+
+    if (fullScreen) {
+        ClientHeight = screenHeight;
+        ClientWidth = screenWidth;
+        Top = 0;
+        Left = 0;
+        CenterOnDesktop = false;
+        BorderStyle = TBorderStyle::bsNone;
+        SwitchDisplayMode();
+        ShowCursor(false);
+    }
+
+    hDC = GetDC(this);
+    if (!ConfigurePixelFormat(hDC)) {
+        // Without a pixel format there is nothing to draw on: close, and set up nothing more.
+        Close();
+        return;
+    }
+
+    hRC = CreateGLContext(hDC);
+    MakeGLContextCurrent(hDC, hRC);
+
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    glEnable(GL_COLOR_MATERIAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+
+    FormResize(Sender);
+}
+
+void TForm1::SwitchDisplayMode()
+{
+    DisplayMode mode;
+    if (!EnumCurrentDisplaySettings(&mode)) {
+        Application->MessageBox("Could Not Enum Display Settings", "Error", MB_OK);
+        return;
+    }
+    mode.width = screenWidth;
+    mode.height = screenHeight;
+    if (!ChangeDisplaySettings(&mode)) {
+        Application->MessageBox("Display Mode Not Compatible", "Error", MB_OK);
+        // The quit this posts ends the program before the show starts.
+        Application->Terminate();
+    }
+}
+
+bool TForm1::ConfigurePixelFormat(HDC dc)
+{
+    PIXELFORMATDESCRIPTOR pfd;
+    pfd.nSize = 40;
+    pfd.nVersion = 1;
+    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    pfd.iPixelType = PFD_TYPE_RGBA;
+    pfd.cColorBits = 32;
+    pfd.cAccumBits = 0;
+    pfd.cDepthBits = 32;
+    pfd.cStencilBits = 0;
+    pfd.dwLayerMask = 0;
+
+    int format = ChoosePixelFormat(dc, &pfd);
+    if (format == 0) {
+        Application->MessageBox("ChoosePixelFormat failed", "Error", MB_OK);
+        return false;
+    }
+    if (!SetPixelFormat(dc, format, &pfd)) {
+        Application->MessageBox("SetPixelFormat failed", "Error", MB_OK);
+        return false;
+    }
+    return true;
+}
+
+void TForm1::FormResize(TObject* Sender)
+{
+    // The client area, not the outer window: the picture must fill exactly what is shown.
+    int w = ClientWidth;
+    int h = ClientHeight > 0 ? ClientHeight : 1;
+    glViewport(0, 0, w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, double(w) / double(h), 0.5, 150.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void TForm1::FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift)
+{
+    if (Key == VK_ESCAPE) quitRequested = true;
+    if (Shift.alt && Key == VK_F4) Tag = 1;
+}
+
+void TForm1::FormKeyPress(TObject* Sender, char& Key)
+{
+    if (Key == 27) quitRequested = true;
+}
+
+void TForm1::FormCloseQuery(TObject* Sender, bool& CanClose)
+{
+    if (Tag != 0) {
+        CanClose = false;
+        Tag = 0;
+    }
+}
+
+void TForm1::FormClose(TObject* Sender, TCloseAction& Action)
+{
+    Timer1->SetEnabled(false);
+    sceneRunning = false;
+    if (tornDown) return;
+    tornDown = true;
+
+    if (hRC) {
+        MakeGLContextCurrent(hDC, nullptr);
+        DeleteGLContext(hRC);
+        hRC = nullptr;
+    }
+    if (hDC) {
+        ReleaseDC(this, hDC);
+        hDC = nullptr;
+    }
+    if (fullScreen) {
+        ChangeDisplaySettings(nullptr);
+        ShowCursor(true);
+    }
+    if (soundActive) StopSound();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The sequencer and the render tick
+
+bool TForm1::WaitForStep()
+{
+    // Returns false when the show must stop: Escape, or the window closed from outside.
+    do {
+        Application->ProcessMessages();
+        Sleep(1);
+        if (quitRequested || Closed() || Application->Terminated) return false;
+    } while (sceneRunning);
+    return true;
+}
+
+void TForm1::FormActivate(TObject* Sender)
+{
+    // Activation comes again whenever the window regains the focus; the show runs once.
+    if (activated) return;
+    activated = true;
+
+    if (launcherCancelled) {
+        quitRequested = true;
+        Application->Terminate();
+        return;
+    }
+    if (Closed() || Application->Terminated) return;
+
+    Timer1->SetEnabled(true);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    InitScene00();
+    DrawScene00();
+    SwapBuffers(hDC);
+    glFlush();
+
+    if (StartSound()) {
+        soundActive = true;
+        StartMusic();
+    }
+    if (soundActive) SetSpectrumActive(true);
+    LoadAllTextures();
+    DoneScene00();
+    showScene00 = false;
+
+    if (!quitRequested && !Closed()) {
+        for (const ShowStep& step : showSteps) {
+            ++sequencerStep;
+            for (auto init : step.inits)
+                if (init) init();
+            // A step whose Init closed the window (no multitexture) ends the show here.
+            if (!WaitForStep()) break;
+            for (bool* flag : step.flags)
+                if (flag) *flag = false;
+            if (step.done) step.done();
+            if (onStepDone) onStepDone(sequencerStep);
+        }
+    }
+    Close();
+}
+
+void TForm1::Timer1Timer(TObject* Sender)
+{
+    if (sceneRunning) RenderFrame();
+}
+
+void TForm1::RenderFrame()
+{
+    if (!showScene00) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    gluLookAt(0.0, 0.0, 14.0, cameraTargetX, 0.0, 0.0, 0.0, 1.0, 0.0);
+    glPushMatrix();
+    for (const RenderSlot& slot : renderOrder)
+        if (*slot.flag) slot.draw();
+    glPopMatrix();
+    SwapBuffers(hDC);
+}

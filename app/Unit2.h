@@ -1,0 +1,49 @@
+// Unit2 — the demo window: its creation (launcher first, then display mode, pixel format and GL
+// context), keys, tear-down, and the show itself: the sequencer that runs the fourteen steps
+// inside the window's first activation, and the render tick that draws one frame per timer tick.
+// Depends on platform/ (forms, system calls), engine/, scenes/.
+#pragma once
+
+#include <functional>
+
+#include "Forms.h"
+#include "System.h"
+
+class TForm1 : public TForm {
+public:
+    TForm1();
+    ~TForm1() override;
+
+    TTimer* Timer1 = nullptr;
+    HGLRC hRC = nullptr;
+    HDC hDC = nullptr;
+
+    void FormCreate(TObject* Sender);
+    void FormActivate(TObject* Sender);
+    void FormResize(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+    void FormKeyPress(TObject* Sender, char& Key);
+    void Timer1Timer(TObject* Sender);
+    void RenderFrame();
+
+    void SwitchDisplayMode();
+    bool ConfigurePixelFormat(HDC dc);
+
+private:
+    bool activated = false;  // the show runs on the first activation only
+    bool tornDown = false;
+    bool WaitForStep();
+};
+
+extern TForm1* Form1;
+
+// The sequencer's step, 1 to 14 while a step plays (0 before the first), for the capture tool.
+extern int sequencerStep;
+// Called after each step has ended and its Done has run (for the capture tool and the tests).
+extern std::function<void(int step)> onStepDone;
+
+// The caption of the demo window and the application's title.
+extern const char* const demoWindowCaption;
+extern const char* const applicationTitle;

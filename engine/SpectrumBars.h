@@ -1,0 +1,18 @@
+// SpectrumBars — the 39-bar graph of the music's spectrum, green at the base, red at the tip,
+// optionally mirrored below the base line. Keeps no state; changes no GL state but the colour.
+// Depends on OpenGL 1.1.
+#pragma once
+
+#include <cstdint>
+
+constexpr int spectrumBarCount = 39;
+
+// What one band becomes: its left edge, its height and its alpha byte.
+struct SpectrumBar {
+    float x;
+    float h;
+    uint8_t alpha;
+};
+SpectrumBar ComputeSpectrumBar(int band, float value, bool useLevelAlpha);
+
+void DrawSpectrumBars(const float* spectrum, bool useLevelAlpha, bool mirrored);

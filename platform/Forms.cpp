@@ -1,0 +1,198 @@
+// Forms — the application object, forms and the window timer, on top of the active backend.
+#include "Forms.h"
+
+#include <algorithm>
+
+#include "Backend.h"
+
+static TApplication applicationObject;
+TApplication* Application = &applicationObject;
+
+// ---------------------------------------------------------------------------------------------
+// TTimer
+
+TTimer::TTimer(TObject* /*owner*/)
+{
+    Application->AddTimer(this);
+}
+
+TTimer::~TTimer()
+{
+    Application->RemoveTimer(this);
+}
+
+void TTimer::SetEnabled(bool value)
+{
+    if (value && !enabled) due = ActiveBackend().Now() + Interval / 1000.0;
+    enabled = value;
+}
+
+void TTimer::Poll(double now)
+{
+    if (!enabled || now < due) return;
+    // Schedule from the previous due time so fast frames keep the pace exactly; a tick that
+    // came late is not made up for with a burst.
+    due += Interval / 1000.0;
+    if (due <= now) due = now + Interval / 1000.0;
+    if (OnTimer) OnTimer(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TForm
+
+TForm::TForm()
+{
+    Application->AddForm(this);
+}
+
+TForm::~TForm()
+{
+    if (native) ActiveBackend().DestroyWindow(*this);
+    Application->RemoveForm(this);
+}
+
+void TForm::Show()
+{
+    if (closed) return;
+    visible = true;
+    ActiveBackend().ShowWindow(*this);
+}
+
+int TForm::ShowModal()
+{
+    modal = true;
+    ModalResult = 0;
+    Show();
+    if (Application->OnModalShown) Application->OnModalShown(this);
+    while (!closed && !Application->Terminated && ModalResult == 0) {
+        ActiveBackend().WaitEvents(10);
+        Application->ProcessMessages();
+    }
+    modal = false;
+    if (!closed && native) {
+        ActiveBackend().DestroyWindow(*this);
+        visible = false;
+    }
+    return ModalResult;
+}
+
+void TForm::Close()
+{
+    if (closed) return;
+    bool canClose = true;
+    if (OnCloseQuery) OnCloseQuery(this, canClose);
+    if (!canClose) return;
+    TCloseAction action = TCloseAction::caHide;
+    if (OnClose) OnClose(this, action);
+    closed = true;
+    visible = false;
+    if (native) ActiveBackend().DestroyWindow(*this);
+    // The main form's closing ends the application.
+    if (Application->MainForm == this) Application->Terminate();
+}
+
+void TForm::SetBounds(int left, int top)
+{
+    Left = left;
+    Top = top;
+    CenterOnDesktop = false;
+    if (native) ActiveBackend().MoveWindow(*this);
+}
+
+void TForm::DispatchKeyDown(uint16_t key, TShiftState shift)
+{
+    if (OnKeyDown) OnKeyDown(this, key, shift);
+    // As on the desktop the demo comes from, Alt+F4 reaching a window is a close request.
+    if (key == VK_F4 && shift.alt) Close();
+}
+
+void TForm::DispatchKeyPress(char key)
+{
+    if (OnKeyPress) OnKeyPress(this, key);
+}
+
+void TForm::DispatchMouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+
+void TForm::DispatchActivate()
+{
+    if (OnActivate) OnActivate(this);
+}
+
+void TForm::DispatchResize(int clientWidth, int clientHeight)
+{
+    ClientWidth = clientWidth;
+    ClientHeight = clientHeight;
+    if (OnResize) OnResize(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TApplication
+
+void TApplication::Initialize()
+{
+    Terminated = false;
+}
+
+void TApplication::Run()
+{
+    if (MainForm && !Terminated && !MainForm->Closed()) {
+        MainForm->Show();
+        // Showing the main form activates it.
+        MainForm->DispatchActivate();
+    }
+    while (!Terminated && MainForm && !MainForm->Closed()) {
+        ActiveBackend().WaitEvents(10);
+        ProcessMessages();
+    }
+}
+
+void TApplication::ProcessMessages()
+{
+    ActiveBackend().PumpEvents(*this);
+    PollTimers();
+}
+
+void TApplication::PollTimers()
+{
+    double now = ActiveBackend().Now();
+    // Copy: a tick handler may create or destroy timers.
+    std::vector<TTimer*> current = timers;
+    for (TTimer* t : current) {
+        if (std::find(timers.begin(), timers.end(), t) != timers.end()) t->Poll(now);
+    }
+}
+
+int TApplication::MessageBox(const char* text, const char* caption, unsigned flags)
+{
+    return ActiveBackend().MessageBox(text, caption, flags);
+}
+
+void TApplication::AddTimer(TTimer* t)
+{
+    timers.push_back(t);
+}
+
+void TApplication::RemoveTimer(TTimer* t)
+{
+    timers.erase(std::remove(timers.begin(), timers.end(), t), timers.end());
+}
+
+void TApplication::AddForm(TForm* f)
+{
+    forms.push_back(f);
+    if (!MainForm) MainForm = f;
+}
+
+void TApplication::RemoveForm(TForm* f)
+{
+    forms.erase(std::remove(forms.begin(), forms.end(), f), forms.end());
+    if (MainForm == f) MainForm = nullptr;
+}
+
+void TApplication::DestroyForms()
+{
+    while (!forms.empty()) delete forms.back();
+}

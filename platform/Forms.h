@@ -1,0 +1,167 @@
+// Forms — the small form library the demo's windows are written against: an application object
+// with its message loop, forms with their events and a Tag, and a window timer.
+// The native side (SDL2 windows for the live player, an offscreen surface with a virtual clock
+// for the capture tool) sits behind platform/Backend.h; nothing here names SDL or EGL.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TObject {
+public:
+    virtual ~TObject() = default;
+};
+
+enum class TBorderStyle { bsSingle, bsNone };
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+
+struct TShiftState {
+    bool alt = false;
+    bool ctrl = false;
+    bool shift = false;
+    bool left = false;   // mouse buttons held
+};
+
+// Virtual-key codes the program uses.
+constexpr uint16_t VK_ESCAPE = 27;
+constexpr uint16_t VK_SPACE = 32;
+constexpr uint16_t VK_RETURN = 13;
+constexpr uint16_t VK_F4 = 115;
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
+using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+
+struct NativeWindow;  // the backend's window
+
+// A window timer: ticks are messages, so at most one is handled per pass over the pending
+// messages; a late tick is not repeated, and while ticks are on time the next one is due one
+// interval after the previous due time, so the pace does not drift.
+class TTimer : public TObject {
+public:
+    explicit TTimer(TObject* owner = nullptr);
+    ~TTimer() override;
+    unsigned Interval = 10;  // milliseconds
+    TNotifyEvent OnTimer;
+    bool Enabled() const { return enabled; }
+    void SetEnabled(bool value);
+
+    // Called by the message loop: fires OnTimer once when due.
+    void Poll(double nowSeconds);
+
+private:
+    bool enabled = false;
+    double due = 0.0;
+};
+
+class TForm : public TObject {
+public:
+    TForm();
+    ~TForm() override;
+
+    std::string Caption;
+    int ClientWidth = 800;
+    int ClientHeight = 600;
+    int Left = 0;
+    int Top = 0;
+    bool CenterOnDesktop = true;
+    bool StayOnTop = false;
+    TBorderStyle BorderStyle = TBorderStyle::bsSingle;
+    std::string IconFile;  // a PNG, relative to the current folder
+    int Tag = 0;
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnResize;
+    TCloseEvent OnClose;
+    TCloseQueryEvent OnCloseQuery;
+    TKeyEvent OnKeyDown;
+    TKeyPressEvent OnKeyPress;
+    TMouseEvent OnMouseDown;
+
+    void Show();
+    // Shows the form and runs the message loop until it closes (or the application terminates).
+    int ShowModal();
+    // Asks the form to close: close query, then the close event, then the window goes.
+    void Close();
+    bool Visible() const { return visible; }
+    bool Closed() const { return closed; }
+
+    // Moves the window (outer top-left) after it exists.
+    void SetBounds(int left, int top);
+
+    NativeWindow* Handle() const { return native; }
+    void SetHandle(NativeWindow* w) { native = w; }
+
+    // Called by the backend.
+    void DispatchKeyDown(uint16_t key, TShiftState shift);
+    void DispatchKeyPress(char key);
+    void DispatchMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    void DispatchActivate();
+    void DispatchResize(int clientWidth, int clientHeight);
+
+    int ModalResult = 0;
+
+private:
+    NativeWindow* native = nullptr;
+    bool visible = false;
+    bool closed = false;
+    bool modal = false;
+};
+
+class TApplication : public TObject {
+public:
+    void Initialize();
+    std::string Title;
+    TForm* MainForm = nullptr;
+    bool Terminated = false;
+
+    // Creates a form (every form joins the application when constructed; the first is the main
+    // form), stores it in ref before its creation event runs, so the event can use the global,
+    // then raises OnCreate.
+    template <class T>
+    void CreateForm(T*& ref)
+    {
+        ref = new T();
+        if (ref->OnCreate) ref->OnCreate(ref);
+    }
+
+    // Shows the main form and runs the message loop until termination or the main form closes.
+    void Run();
+    // Handles every pending message once: input, window events, one timer tick at most.
+    void ProcessMessages();
+    void Terminate() { Terminated = true; }
+
+    // A box with a caption, an optional error icon and an OK button; returns when answered.
+    int MessageBox(const char* text, const char* caption, unsigned flags);
+
+    // The timers and forms the loop serves.
+    void AddTimer(TTimer* t);
+    void RemoveTimer(TTimer* t);
+    void AddForm(TForm* f);
+    void RemoveForm(TForm* f);
+    const std::vector<TForm*>& Forms() const { return forms; }
+    void PollTimers();
+
+    // Destroys every form the application owns (at shutdown).
+    void DestroyForms();
+
+    // Headless runs answer modal forms through this hook (the capture tool clicks GO!).
+    std::function<void(TForm*)> OnModalShown;
+
+private:
+    std::vector<TForm*> forms;
+    std::vector<TTimer*> timers;
+};
+
+extern TApplication* Application;
+
+// Message-box flags.
+constexpr unsigned MB_OK = 0x0;
+constexpr unsigned MB_ICONERROR = 0x10;

@@ -1,0 +1,336 @@
+// LiveBackend — real windows on the desktop through SDL2: each form is an SDL window, the demo
+// window's surface gets an OpenGL context (double-buffered RGBA with depth, no vsync so the
+// 100 Hz timer sets the pace), input becomes the forms' key and mouse events, message boxes are
+// SDL's, and display-mode switching uses SDL's full-screen modes.
+// Depends on SDL2 and OpenGL.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "Backend.h"
+#include "PngFile.h"
+
+struct NativeWindow {
+    SDL_Window* window = nullptr;
+};
+
+namespace {
+
+uint16_t VirtualKey(SDL_Keycode key)
+{
+    switch (key) {
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_RETURN: return VK_RETURN;
+    case SDLK_F4: return VK_F4;
+    default: break;
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F12) return uint16_t(112 + (key - SDLK_F1));
+    if (key >= 'a' && key <= 'z') return uint16_t(key - 'a' + 'A');
+    if (key >= '0' && key <= '9') return uint16_t(key);
+    return 0;
+}
+
+TShiftState ShiftFrom(uint16_t mod)
+{
+    TShiftState s;
+    s.alt = (mod & KMOD_ALT) != 0;
+    s.ctrl = (mod & KMOD_CTRL) != 0;
+    s.shift = (mod & KMOD_SHIFT) != 0;
+    return s;
+}
+
+class LiveBackend final : public Backend {
+public:
+    LiveBackend() : start(std::chrono::steady_clock::now()) {}
+
+    double Now() override
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    void PumpEvents(TApplication& app) override
+    {
+        if (!videoReady) return;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) Dispatch(app, e);
+    }
+
+    void WaitEvents(int milliseconds) override
+    {
+        if (videoReady) SDL_WaitEventTimeout(nullptr, milliseconds);
+        else SDL_Delay(Uint32(milliseconds));
+    }
+
+    void Sleep(unsigned milliseconds) override { SDL_Delay(milliseconds); }
+
+    int MessageBox(const char* text, const char* caption, unsigned flags) override
+    {
+        Uint32 kind = (flags & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+        if (InitVideo() && SDL_ShowSimpleMessageBox(kind, caption, text, nullptr) == 0) return 1;
+        // No desktop to show it on: the text still reaches the user.
+        std::fprintf(stderr, "%s: %s\n", caption, text);
+        return 1;
+    }
+
+    void ShowWindow(TForm& form) override
+    {
+        if (!form.Handle() && !CreateNativeWindow(form, false)) return;
+        SDL_ShowWindow(form.Handle()->window);
+        SDL_RaiseWindow(form.Handle()->window);
+    }
+
+    void DestroyWindow(TForm& form) override
+    {
+        NativeWindow* w = form.Handle();
+        if (!w) return;
+        if (w->window == fullScreenWindow) fullScreenWindow = nullptr;
+        SDL_DestroyWindow(w->window);
+        delete w;
+        form.SetHandle(nullptr);
+    }
+
+    void MoveWindow(TForm& form) override
+    {
+        if (form.Handle()) SDL_SetWindowPosition(form.Handle()->window, form.Left, form.Top);
+    }
+
+    HDC GetDC(TForm& form) override
+    {
+        auto* dc = new DeviceContext;
+        dc->form = &form;
+        return dc;
+    }
+
+    void ReleaseDC(TForm&, HDC dc) override { delete dc; }
+
+    int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR& pfd) override
+    {
+        if (!dc || !InitVideo()) return 0;
+        if (!(pfd.dwFlags & PFD_SUPPORT_OPENGL) || pfd.iPixelType != PFD_TYPE_RGBA) return 0;
+        dc->depthBits = pfd.cDepthBits;
+        return 1;
+    }
+
+    bool SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR& pfd) override
+    {
+        if (!dc || format != 1 || dc->form->Handle()) return false;
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, (pfd.dwFlags & PFD_DOUBLEBUFFER) ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        // The 32-bit depth buffer the window asks for is rare; 24 bits draws the same show.
+        for (int depth : {int(dc->depthBits), 24, 16}) {
+            if (depth <= 0 || depth > dc->depthBits) continue;
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth);
+            if (CreateNativeWindow(*dc->form, true)) {
+                dc->format = format;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    HGLRC CreateGLContext(HDC dc) override
+    {
+        if (!dc || !dc->form->Handle()) return nullptr;
+        SDL_GLContext context = SDL_GL_CreateContext(dc->form->Handle()->window);
+        if (!context) return nullptr;
+        // No vsync: the frame timer alone sets the pace of the show.
+        SDL_GL_SetSwapInterval(0);
+        auto* rc = new RenderContext;
+        rc->context = context;
+        return rc;
+    }
+
+    bool MakeGLContextCurrent(HDC dc, HGLRC rc) override
+    {
+        if (!dc || !dc->form->Handle()) return false;
+        return SDL_GL_MakeCurrent(dc->form->Handle()->window, rc ? rc->context : nullptr) == 0;
+    }
+
+    bool DeleteGLContext(HGLRC rc) override
+    {
+        if (!rc) return false;
+        SDL_GL_DeleteContext(rc->context);
+        delete rc;
+        return true;
+    }
+
+    void* GetGLProcAddress(const char* name) override { return SDL_GL_GetProcAddress(name); }
+
+    bool SwapBuffers(HDC dc) override
+    {
+        if (!dc || !dc->form->Handle()) return false;
+        SDL_GL_SwapWindow(dc->form->Handle()->window);
+        return true;
+    }
+
+    bool EnumCurrentDisplaySettings(DisplayMode* mode) override
+    {
+        SDL_DisplayMode m;
+        if (!InitVideo() || SDL_GetDesktopDisplayMode(0, &m) != 0) return false;
+        *mode = DisplayMode{m.w, m.h, int(SDL_BITSPERPIXEL(m.format)), m.refresh_rate};
+        return true;
+    }
+
+    bool ChangeDisplaySettings(const DisplayMode* mode) override
+    {
+        if (!mode) {
+            // Back to the desktop's own mode.
+            if (fullScreenWindow) SDL_SetWindowFullscreen(fullScreenWindow, 0);
+            fullScreenWindow = nullptr;
+            modeSwitched = false;
+            return true;
+        }
+        if (!InitVideo()) return false;
+        // Only the exact mode will do; a display without it cannot show the demo full screen.
+        int count = SDL_GetNumDisplayModes(0);
+        for (int i = 0; i < count; ++i) {
+            SDL_DisplayMode m;
+            if (SDL_GetDisplayMode(0, i, &m) == 0 && m.w == mode->width && m.h == mode->height) {
+                if (mode->refreshRate && m.refresh_rate && m.refresh_rate != mode->refreshRate) continue;
+                switchedMode = m;
+                modeSwitched = true;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void ShowCursor(bool show) override
+    {
+        if (videoReady) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+    }
+
+    bool OpenLink(const char* url) override
+    {
+        // SDL starts the desktop's opener with the link as one argument, never through a shell.
+        return InitVideo() && SDL_OpenURL(url) == 0;
+    }
+
+private:
+    bool InitVideo()
+    {
+        if (videoReady) return true;
+        // Window close events already reach the forms; the last one closing is not a quit.
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        // The application's title names its windows to the desktop (the taskbar's entry).
+        if (!Application->Title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, Application->Title.c_str());
+        if (!Application->Title.empty()) setenv("SDL_VIDEO_X11_WMCLASS", Application->Title.c_str(), 1);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "tarnis: cannot open the display: %s\n", SDL_GetError());
+            return false;
+        }
+        videoReady = true;
+        return true;
+    }
+
+    bool CreateNativeWindow(TForm& form, bool withGL)
+    {
+        if (!InitVideo()) return false;
+        Uint32 flags = SDL_WINDOW_HIDDEN;
+        if (withGL) flags |= SDL_WINDOW_OPENGL;
+        if (form.BorderStyle == TBorderStyle::bsNone) flags |= SDL_WINDOW_BORDERLESS;
+        if (form.StayOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+        bool fullScreen = withGL && modeSwitched && form.BorderStyle == TBorderStyle::bsNone;
+        if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN;
+        int x = form.CenterOnDesktop ? int(SDL_WINDOWPOS_CENTERED) : form.Left;
+        int y = form.CenterOnDesktop ? int(SDL_WINDOWPOS_CENTERED) : form.Top;
+        SDL_Window* window = SDL_CreateWindow(form.Caption.c_str(), x, y, form.ClientWidth, form.ClientHeight, flags);
+        if (!window) return false;
+        if (fullScreen) {
+            SDL_SetWindowDisplayMode(window, &switchedMode);
+            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
+            fullScreenWindow = window;
+        }
+        SetIcon(window, form.IconFile);
+        auto* native = new NativeWindow;
+        native->window = window;
+        form.SetHandle(native);
+        windows[SDL_GetWindowID(window)] = &form;
+        return true;
+    }
+
+    static void SetIcon(SDL_Window* window, const std::string& file)
+    {
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        if (file.empty() || !ReadPng(file, w, h, rgba)) return;
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!icon) return;
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+
+    TForm* FormOf(TApplication& app, Uint32 windowId)
+    {
+        auto it = windows.find(windowId);
+        if (it == windows.end()) return nullptr;
+        // The form may be gone already; only forms the application still has count.
+        for (TForm* f : app.Forms())
+            if (f == it->second && f->Handle()) return f;
+        return nullptr;
+    }
+
+    void Dispatch(TApplication& app, const SDL_Event& e)
+    {
+        switch (e.type) {
+        case SDL_KEYDOWN: {
+            TForm* form = FormOf(app, e.key.windowID);
+            if (!form) return;
+            uint16_t key = VirtualKey(e.key.keysym.sym);
+            if (key) form->DispatchKeyDown(key, ShiftFrom(e.key.keysym.mod));
+            // Keys that make a character also raise the character event.
+            if (key == VK_ESCAPE || key == VK_RETURN) form->DispatchKeyPress(char(key));
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            TForm* form = FormOf(app, e.text.windowID);
+            if (form && e.text.text[0] && !(e.text.text[0] & 0x80)) form->DispatchKeyPress(e.text.text[0]);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN: {
+            TForm* form = FormOf(app, e.button.windowID);
+            if (!form) return;
+            TMouseButton b = e.button.button == SDL_BUTTON_LEFT    ? TMouseButton::mbLeft
+                             : e.button.button == SDL_BUTTON_RIGHT ? TMouseButton::mbRight
+                                                                   : TMouseButton::mbMiddle;
+            form->DispatchMouseDown(b, ShiftFrom(SDL_GetModState()), e.button.x, e.button.y);
+            break;
+        }
+        case SDL_WINDOWEVENT: {
+            TForm* form = FormOf(app, e.window.windowID);
+            if (!form) return;
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) form->Close();
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) form->DispatchActivate();
+            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                form->DispatchResize(e.window.data1, e.window.data2);
+            break;
+        }
+        case SDL_QUIT:
+            // The desktop asks the program to end: a close request to the main form.
+            if (app.MainForm) app.MainForm->Close();
+            break;
+        default: break;
+        }
+    }
+
+    std::chrono::steady_clock::time_point start;
+    bool videoReady = false;
+    bool modeSwitched = false;
+    SDL_DisplayMode switchedMode{};
+    SDL_Window* fullScreenWindow = nullptr;
+    std::map<Uint32, TForm*> windows;
+};
+
+}  // namespace
+
+Backend* CreateLiveBackend()
+{
+    return new LiveBackend();
+}

@@ -1,0 +1,37 @@
+// PngFile — PNG reading and writing on libpng.
+#include "PngFile.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+
+bool WritePng(const std::string& path, int width, int height, const uint8_t* rgba, bool bottomUp)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    // A negative row stride tells libpng the rows run from the bottom up.
+    png_int_32 stride = bottomUp ? -width * 4 : width * 4;
+    int ok = png_image_write_to_file(&image, path.c_str(), 0, rgba, stride, nullptr);
+    png_image_free(&image);
+    return ok != 0;
+}
+
+bool ReadPng(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGBA;
+    rgba.assign(PNG_IMAGE_SIZE(image), 0);
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    return true;
+}

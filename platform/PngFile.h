@@ -1,0 +1,14 @@
+// PngFile — reading and writing 8-bit RGBA PNG files (libpng), for the capture tool, the
+// generators and the tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Writes width x height RGBA pixels, rows top first; with bottomUp the given rows run from
+// the bottom (as glReadPixels returns them). False when the file cannot be written.
+bool WritePng(const std::string& path, int width, int height, const uint8_t* rgba, bool bottomUp = false);
+
+// Reads any PNG as RGBA, rows top first. False when the file is missing or not a PNG.
+bool ReadPng(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba);

@@ -1,0 +1,58 @@
+// The capture tool's command line: what it accepts and the message for each mistake.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "CaptureOptions.h"
+
+namespace {
+
+bool Parse(std::vector<std::string> args, CaptureOptions& o, std::string& error)
+{
+    std::vector<char*> argv{const_cast<char*>("tarnis-capture")};
+    for (auto& a : args) argv.push_back(a.data());
+    return ParseCaptureOptions(int(argv.size()), argv.data(), o, error);
+}
+
+TEST(CaptureOptions, ReadsEveryOption)
+{
+    CaptureOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--data", "d", "--size", "80x60", "--frames", "500", "--png", "p", "--shots", "3,10-12",
+                       "--trace", "t.csv", "--no-sound"},
+                      o, error))
+        << error;
+    EXPECT_EQ(o.dataDir, "d");
+    EXPECT_EQ(o.width, 80);
+    EXPECT_EQ(o.height, 60);
+    EXPECT_EQ(o.frames, 500);
+    EXPECT_EQ(o.pngDir, "p");
+    EXPECT_FALSE(o.allShots);
+    EXPECT_EQ(o.shots, (std::set<long>{3, 10, 11, 12}));
+    EXPECT_EQ(o.traceFile, "t.csv");
+    EXPECT_TRUE(o.noSound);
+}
+
+TEST(CaptureOptions, RejectsMistakesWithAMessageNamingThem)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* messagePart;
+    } cases[] = {
+        {{"--size", "80"}, "--size"},        {{"--size", "0x60"}, "--size"},
+        {{"--size", "80x-1"}, "--size"},     {{"--frames", "0"}, "--frames"},
+        {{"--frames", "ten"}, "--frames"},   {{"--frames"}, "needs a value"},
+        {{"--png", "p", "--shots", "5-3"}, "5-3"},
+        {{"--png", "p", "--shots", "1,,2"}, "--shots"},
+        {{"--png", "p", "--shots", "0"}, "count from 1"},
+        {{"--shots", "5"}, "--png"},        {{"--bogus"}, "--bogus"},
+    };
+    for (const Case& c : cases) {
+        CaptureOptions o;
+        std::string error;
+        EXPECT_FALSE(Parse(c.args, o, error)) << c.args[0];
+        EXPECT_NE(error.find(c.messagePart), std::string::npos) << "'" << error << "' should mention " << c.messagePart;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The real player in a real X server: it opens its window with the demo's caption, shows frames,
+# and Escape ends it with exit code 0 well within a second. Sound goes to SDL's disk driver.
+set -euo pipefail
+build="$1"
+source "$(dirname "$0")/xlib.sh"
+start_x
+
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+"$build"/tarnis 2>"$work/stderr" &
+player=$!
+win=$(wait_window "TARNIS old school style demo" 20) || fail "no demo window" "$work/stderr"
+
+name=$(xprop -id "$win" WM_NAME)
+[[ "$name" == *'"TARNIS old school style demo. In memory of my old Sinclair ZX Spectrum..."'* ]] ||
+    fail "caption is $name"
+class=$(xprop -id "$win" WM_CLASS)
+[[ "$class" == *"Old style demo by Vemrick '2007"* ]] || fail "application title is $class"
+
+# Let the show run a little, then look at the window: it is 800 by 600 and not all black.
+sleep 3
+geometry=$(xwininfo -id "$win")
+grep -q "Width: 800" <<<"$geometry" && grep -q "Height: 600" <<<"$geometry" || fail "window size: $geometry"
+
+xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowactivate "$win" 2>/dev/null || true
+xdotool key Escape
+t0=$(date +%s%N)
+set +e
+wait "$player"
+rc=$?
+set -e
+t1=$(date +%s%N)
+ms=$(( (t1 - t0) / 1000000 ))
+[ "$rc" = 0 ] || fail "exit code $rc" "$work/stderr"
+[ "$ms" -lt 1000 ] || fail "Escape took $ms ms to end the show"
+echo "ok: window, caption, title, Escape in $ms ms"

@@ -1,0 +1,38 @@
+# Shared by the end-to-end scripts: a private Xvfb display, waiting for windows, failing loudly.
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    jobs -p | xargs -r kill 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $1" >&2
+    [ -n "${2:-}" ] && [ -f "$2" ] && sed 's/^/  | /' "$2" >&2
+    exit 1
+}
+
+start_x() {
+    # -displayfd lets Xvfb pick a free display, so scripts can run side by side.
+    Xvfb -displayfd 7 -screen 0 1280x1024x24 -nolisten tcp 7>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || fail "Xvfb did not start" "$work/xvfb.log"
+    export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# wait_window NAME SECONDS: prints the id of the first visible window whose name contains NAME.
+wait_window() {
+    local name="$1" seconds="$2" id
+    for _ in $(seq $((seconds * 10))); do
+        id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n1) || true
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}

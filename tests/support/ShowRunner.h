@@ -1,0 +1,38 @@
+// ShowRunner — runs the player's show headless for a test, in a child process of its own (the
+// show's state is program-wide and plays once per process), with hooks after every show frame
+// and after every step; what the hooks Report() comes back to the test as text.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ShowRun {
+    int width = 64;
+    int height = 48;
+    bool sound = false;          // false: as the capture tool's --no-sound
+    long stopAfterFrame = 0;     // 0: the whole show; else Escape after this show frame
+    std::function<void(long frame)> onFrame;   // after the frame's swap, its GL context current
+    std::function<void(int step)> onStepDone;  // after a step's Done, GL context current
+};
+
+struct ShowResult {
+    int exitCode = -1;
+    std::string report;   // everything Report() wrote, in order
+    std::string errors;   // the child's standard error (message boxes land here)
+};
+
+ShowResult RunShow(const ShowRun& run);
+// Called from the hooks (in the child): appends a line to the report.
+void Report(const std::string& line);
+
+// The frame on the render surface, RGBA rows top first (called from a hook).
+std::vector<unsigned char> ReadFrame(int width, int height);
+
+// Compares a picture (RGBA, rows top first) with tests/golden/<name>.png: at most badFraction
+// of the pixels may differ by more than tolerance in a channel. With TARNIS_UPDATE_GOLDEN=1 in
+// the environment the golden file is written instead. On a mismatch the picture is written to
+// the build folder for a look, and the message says where.
+std::string CompareWithGolden(const std::string& name, int width, int height,
+                              const std::vector<unsigned char>& rgba, int tolerance = 24,
+                              double badFraction = 0.02);

@@ -1,0 +1,26 @@
+// CaptureOptions — the capture tool's command line: parsing and validation, with a clear
+// message for every mistake. Pure; no GL, no files.
+#pragma once
+
+#include <set>
+#include <string>
+
+struct CaptureOptions {
+    std::string dataDir;      // empty: the current folder, with the player's fallback
+    int width = 800;
+    int height = 600;
+    long frames = 0;          // 0: the whole show
+    std::string pngDir;
+    bool allShots = true;     // with pngDir: every frame unless a shot list is given
+    std::set<long> shots;
+    std::string traceFile;
+    bool noSound = false;
+    bool help = false;
+};
+
+// Parses argv; on a mistake returns false with a one-line message in error.
+bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::string& error);
+// Parses "100,500-510" into frame numbers; false with a message on a malformed list.
+bool ParseShotList(const std::string& text, std::set<long>& shots, std::string& error);
+
+extern const char* const captureUsage;

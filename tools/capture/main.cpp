@@ -1,0 +1,183 @@
+// tarnis-capture — plays the whole show headless, frame-exactly, as the player would after a
+// windowed start, and writes what it shows: PNG frames and a CSV trace of the show's state.
+// Every pass over the messages is one 10 ms tick of virtual time, so a run is deterministic.
+// Depends on the player's code (app/, engine/, scenes/) and the headless backend.
+#include <GL/gl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Backend.h"
+#include "CaptureOptions.h"
+#include "DemoState.h"
+#include "Forms.h"
+#include "PngFile.h"
+#include "Sound.h"
+#include "SoundLibrary.h"
+#include "System.h"
+#include "Unit2.h"
+
+namespace {
+
+constexpr int exitUsage = 2;
+constexpr int exitOutput = 3;
+
+CaptureOptions options;
+FILE* trace = nullptr;
+long showFrame = 0;
+bool outputFailed = false;
+std::string outputError;
+std::vector<uint8_t> pixels;
+
+void FailOutput(const std::string& what)
+{
+    if (!outputFailed) outputError = what;
+    outputFailed = true;
+    // Stop the show as Escape would; nothing more can be written.
+    quitRequested = true;
+}
+
+// The scenes whose flags are set, in show order, joined by '+'.
+std::string ActiveScenes()
+{
+    const bool* flags[] = {&showScene01, &showScene02, &showScene03, &showScene04, &showScene05,
+                           &showScene06, &showScene07, &showScene08, &showScene09, &showScene10,
+                           &showScene11, &showScene12, &showScene13, &showScene14, &showScene15};
+    std::string s;
+    for (int i = 0; i < 15; ++i) {
+        if (!*flags[i]) continue;
+        char nn[4];
+        std::snprintf(nn, sizeof nn, "%02d", i + 1);
+        if (!s.empty()) s += '+';
+        s += nn;
+    }
+    return s;
+}
+
+void WriteTraceLine()
+{
+    std::string spectrum;
+    if (soundActive) {
+        const float* bands = FSOUND_DSP_GetSpectrum();
+        for (int i = 0; bands && i < 39; ++i) {
+            char v[32];
+            std::snprintf(v, sizeof v, "%s%.6g", i ? " " : "", double(bands[i]));
+            spectrum += v;
+        }
+    }
+    int n = std::fprintf(trace, "%ld,%d,%s,%.17g,%.9g,%.9g,%.9g,%.9g,%d,%s\n", showFrame, sequencerStep,
+                         ActiveScenes().c_str(), cameraTargetX, double(sceneClock), double(sceneParamA),
+                         double(sceneParamB), double(sceneParamC), sceneRunning ? 1 : 0, spectrum.c_str());
+    if (n < 0) FailOutput("cannot write the trace file " + options.traceFile + ": " + std::strerror(errno));
+}
+
+void WriteFramePng()
+{
+    pixels.resize(size_t(options.width) * options.height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, options.width, options.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // The picture on the screen has no transparency.
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%05ld.png", showFrame);
+    std::string path = options.pngDir + name;
+    if (!WritePng(path, options.width, options.height, pixels.data(), true)) FailOutput("cannot write " + path);
+}
+
+// After every buffer swap: a frame of a scene (not the loading screen) is a show frame.
+void OnSwap()
+{
+    if (showScene00) return;
+    ++showFrame;
+    if (trace) WriteTraceLine();
+    if (!options.pngDir.empty() && (options.allShots || options.shots.count(showFrame))) WriteFramePng();
+    if (options.frames && showFrame >= options.frames) quitRequested = true;
+}
+
+bool IsDirectory(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    if (!ParseCaptureOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "tarnis-capture: %s\n", error.c_str());
+        return exitUsage;
+    }
+    if (options.help) {
+        std::fputs(captureUsage, stdout);
+        return 0;
+    }
+
+    // Outputs are checked before the show starts, so a bad path costs nothing.
+    if (!options.pngDir.empty()) {
+        if (!IsDirectory(options.pngDir) && mkdir(options.pngDir.c_str(), 0777) != 0) {
+            std::fprintf(stderr, "tarnis-capture: cannot create the PNG folder %s: %s\n", options.pngDir.c_str(),
+                         std::strerror(errno));
+            return exitOutput;
+        }
+        // The show runs from its own folder; keep the frames where the caller meant them.
+        char resolved[4096];
+        if (realpath(options.pngDir.c_str(), resolved)) options.pngDir = resolved;
+    }
+    if (!options.traceFile.empty()) {
+        trace = std::fopen(options.traceFile.c_str(), "w");
+        if (!trace) {
+            std::fprintf(stderr, "tarnis-capture: cannot write the trace file %s: %s\n", options.traceFile.c_str(),
+                         std::strerror(errno));
+            return exitOutput;
+        }
+        std::fputs("frame,step,scenes,cameraTargetX,sceneClock,sceneParamA,sceneParamB,sceneParamC,sceneRunning,"
+                   "spectrum\n",
+                   trace);
+    }
+    // Output paths were resolved above; now the show's own folder.
+    if (!options.dataDir.empty()) {
+        if (!IsDirectory(options.dataDir + "/data")) {
+            std::fprintf(stderr, "tarnis-capture: %s has no data/ folder\n", options.dataDir.c_str());
+            return exitUsage;
+        }
+        if (chdir(options.dataDir.c_str()) != 0) {
+            std::fprintf(stderr, "tarnis-capture: cannot enter %s: %s\n", options.dataDir.c_str(), std::strerror(errno));
+            return exitUsage;
+        }
+    } else {
+        EnterDataFolder();
+    }
+
+    HeadlessOptions headless;
+    headless.width = options.width;
+    headless.height = options.height;
+    headless.onSwap = OnSwap;
+    SetBackend(CreateHeadlessBackend(headless));
+    SoundLibraryUseVirtualClock(HeadlessClockSeconds);
+    if (options.noSound) soundSuppressed = true;
+
+    Application->Initialize();
+    Application->Title = applicationTitle;
+    Application->CreateForm(Form1);
+    Application->Run();
+    if (Form1 && !Form1->Closed()) {
+        Form1->Tag = 0;
+        Form1->Close();
+    }
+    Application->DestroyForms();
+
+    if (trace && std::fclose(trace) != 0) FailOutput("cannot write the trace file " + options.traceFile);
+    if (outputFailed) {
+        std::fprintf(stderr, "tarnis-capture: %s\n", outputError.c_str());
+        return exitOutput;
+    }
+    return 0;
+}
