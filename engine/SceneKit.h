@@ -1,0 +1,52 @@
+// SceneKit — the small drawing patterns several scenes share, each written once: setting the
+// texture matrix inside a modelview push, sphere-mapped texture-coordinate generation, the
+// flat textured backdrop quad, the two-pass masked overlay, a GLU sphere from a fresh quadric,
+// and the turn of a phase that swings between two bounds.
+// Depends on OpenGL 1.1 + GLU.
+#pragma once
+
+#include <GL/gl.h>
+
+// Sets the texture matrix: pushes the modelview matrix, switches to the texture matrix, loads
+// the identity, lets `transform` add its steps (translate/rotate/scale, with the texture
+// matrix current), then switches back to the modelview matrix and pops it. The texture matrix
+// keeps its value afterwards.
+template <class Transform>
+void SetTextureMatrix(Transform transform)
+{
+    glPushMatrix();
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    transform();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+// Loads the identity into the texture matrix, then the modelview matrix: what several Dones do.
+void ResetTextureAndModelviewMatrices();
+
+// Sphere-map generation for s and t (texture coordinates from the normals, so meshes look like
+// reflecting metal), switched on.
+void EnableSphereMap();
+// Texture-coordinate generation for s and t switched off.
+void DisableTexGen();
+
+// One GL_QUADS quad facing the viewer at depth z, normal (0, 1, 0), corners in the order
+// top-left, bottom-left, bottom-right, top-right, with t running from tBottom to tTop.
+void DrawBackdropQuad(float halfWidth, float halfHeight, float z, float tTop = 1.0f, float tBottom = 0.0f);
+
+// The masked overlay: the mask multiplies what is on the screen (GL_DST_COLOR, GL_ZERO), then
+// the picture adds itself (GL_ONE, GL_ONE), both on the same quad of half-width w, height 2,
+// at depth z, with depth testing off and the identity texture matrix (pushed and popped).
+// Lighting is switched off for it; with relight it is switched back on afterwards.
+void DrawMaskedOverlay(GLuint maskTexture, GLuint pictureTexture, float halfWidth, float z, bool relight);
+
+// A textured, filled GLU sphere made from a new quadric that is deleted after the draw.
+void DrawTexturedSphere(double radius, int slices, int stacks);
+
+// A phase that swings between -bound and bound: the step turns round once the phase reaches
+// the bound or is no longer above -bound.
+inline void TurnAtBounds(float phase, float& step, float bound)
+{
+    if (phase >= bound || !(phase > -bound)) step = -step;
+}
