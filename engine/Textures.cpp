@@ -18,10 +18,8 @@
 
 GLuint textureSlots[textureSlotCount];
 
-namespace {
-
 // Slot k loads file k; some files fill several slots, each with a texture of its own.
-const char* const slotFiles[textureSlotCount] = {
+const char* const textureSlotFiles[textureSlotCount] = {
     "data\\01.jpg", "data\\02.jpg", "data\\03.jpg", "data\\04.jpg", "data\\05.jpg", "data\\06.jpg",
     "data\\07.jpg", "data\\08.jpg", "data\\09.jpg", "data\\10.jpg", "data\\11.jpg", "data\\12.jpg",
     "data\\13.jpg", "data\\14.jpg", "data\\06.jpg", "data\\15.jpg", "data\\15.jpg", "data\\16.jpg",
@@ -30,8 +28,10 @@ const char* const slotFiles[textureSlotCount] = {
     "data\\04.jpg", "data\\04.jpg",
 };
 
-// Whatever the GL allows, a texture side stays at or below this: a 4096 x 4096 level 0 is
-// already 64 MiB on its way in, and no picture of the show needs more.
+namespace {
+
+// Whatever the GL allows: a 4096 x 4096 level 0 is already 64 MiB, more than any picture of
+// the show needs.
 constexpr int textureSideLimit = 4096;
 
 // A URL goes to the picture loader as it stands (ours reads local files only, so it fails
@@ -52,6 +52,13 @@ bool BuildPicturePath(const char* fileName, std::string& path)
 }
 
 }  // namespace
+
+int MaxTextureSide()
+{
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    return maxSize > textureSideLimit ? textureSideLimit : maxSize;
+}
 
 int TextureSide(int pictureSide, int maxSize)
 {
@@ -75,9 +82,7 @@ bool LoadTextureFile(const char* fileName, GLuint* textureName)
     Picture* picture = LoadPicture(path.c_str());
     if (!picture) return false;
 
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (maxSize > textureSideLimit) maxSize = textureSideLimit;
+    const int maxSize = MaxTextureSide();
     if (maxSize < 1) {  // no rendering context
         FreePicture(picture);
         return false;
@@ -110,7 +115,7 @@ bool LoadTextureFile(const char* fileName, GLuint* textureName)
 void LoadAllTextures()
 {
     for (int slot = 0; slot < textureSlotCount; ++slot) {
-        if (!LoadTextureFile(slotFiles[slot], &textureSlots[slot])) {
+        if (!LoadTextureFile(textureSlotFiles[slot], &textureSlots[slot])) {
             Application->MessageBox("Failed to load data...", "Error", MB_OK | MB_ICONERROR);
         }
     }

@@ -14,10 +14,18 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <GL/gl.h>
+
+#include "Backend.h"
+#include "DemoState.h"
+#include "Forms.h"
 #include "PictureDecoder.h"
+#include "PngFile.h"
+#include "System.h"
 #include "Textures.h"
 
 namespace {
@@ -316,4 +324,297 @@ TEST(PictureDecoder, RefusesWhatIsNotALocalJpegFile)
     }
     std::vector<uint8_t> rgba;
     EXPECT_TRUE(Render(dir + "/good.jpg", 16, 16, rgba));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading into GL
+
+namespace {
+
+int messageBoxes = 0;
+std::string lastMessage;
+
+// A headless surface and, per use, a fresh rendering context, so texture names start at 1 as
+// they do in the show.
+struct FreshContext {
+    HDC dc = nullptr;
+    HGLRC rc = nullptr;
+    FreshContext()
+    {
+        static TForm* form = nullptr;
+        static HDC surface = nullptr;
+        if (!form) {
+            HeadlessOptions options;
+            options.width = 32;
+            options.height = 32;
+            options.onMessageBox = [](const char* text, const char* caption) {
+                ++messageBoxes;
+                lastMessage = std::string(caption) + ": " + text;
+            };
+            SetBackend(CreateHeadlessBackend(options));
+            form = new TForm;
+            surface = GetDC(form);
+            PIXELFORMATDESCRIPTOR pfd;
+            pfd.nSize = 40;
+            pfd.nVersion = 1;
+            pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+            pfd.cColorBits = 32;
+            pfd.cDepthBits = 32;
+            const int format = ChoosePixelFormat(surface, &pfd);
+            EXPECT_TRUE(format && SetPixelFormat(surface, format, &pfd));
+        }
+        dc = surface;
+        rc = CreateGLContext(dc);
+        EXPECT_TRUE(rc && MakeGLContextCurrent(dc, rc));
+        messageBoxes = 0;
+        lastMessage.clear();
+    }
+    ~FreshContext()
+    {
+        MakeGLContextCurrent(dc, nullptr);
+        DeleteGLContext(rc);
+    }
+};
+
+void SetStartDirectory(const std::string& dir)
+{
+    ASSERT_LT(dir.size(), size_t(startDirectorySize));
+    std::memset(startDirectory, 0, sizeof startDirectory);
+    std::memcpy(startDirectory, dir.data(), dir.size());
+}
+
+struct TextureImage {
+    int width = 0, height = 0;
+    GLint internalFormat = 0;
+    std::vector<uint8_t> rgba;  // level 0, bottom row first
+    const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+};
+
+TextureImage ReadTexture(GLuint name)
+{
+    TextureImage t;
+    if (!glIsTexture(name)) return t;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &t.width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &t.height);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &t.internalFormat);
+    t.rgba.resize(size_t(t.width) * t.height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+    return t;
+}
+
+// Each data file gets a colour of its own, so a texture tells which file it came from.
+struct Rgb {
+    uint8_t r, g, b;
+};
+Rgb FileColour(int file)
+{
+    return Rgb{uint8_t(file * 9), uint8_t(250 - file * 7), uint8_t((file * 37) % 200 + 40)};
+}
+
+void ExpectColour(const TextureImage& t, Rgb c, const std::string& what)
+{
+    ASSERT_GT(t.width, 0) << what << ": no texture";
+    const uint8_t* p = t.At(t.width / 2, t.height / 2);
+    EXPECT_NEAR(p[0], c.r, 4) << what;
+    EXPECT_NEAR(p[1], c.g, 4) << what;
+    EXPECT_NEAR(p[2], c.b, 4) << what;
+    EXPECT_EQ(p[3], 255) << what;
+}
+
+// data/01.jpg ... data/27.jpg as small flat pictures in their colours.
+void WriteDataFolder(const std::string& root)
+{
+    mkdir((root + "/data").c_str(), 0755);
+    for (int file = 1; file <= 27; ++file) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/data/%02d.jpg", file);
+        const Rgb c = FileColour(file);
+        WriteFile(root + name, FlatJpeg(24, 16, c.r, c.g, c.b));
+    }
+}
+
+// The file slot k (1..32) loads.
+int FileOfSlot(int slot)
+{
+    return std::atoi(textureSlotFiles[slot - 1] + 5);
+}
+
+}  // namespace
+
+TEST(LoadTextureFile, KeepsByteOrderRowOrderAndSizesInTheTexture)
+{
+    const TempDir temp;
+    const std::string dir = temp;
+    SetStartDirectory(dir);
+    // 48 x 16: top half red | green, bottom half blue | white.
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 48; ++x) {
+            const bool left = x < 24, top = y < 8;
+            const Rgb c = top ? (left ? Rgb{255, 0, 0} : Rgb{0, 255, 0}) : (left ? Rgb{0, 0, 255} : Rgb{255, 255, 255});
+            rgb.insert(rgb.end(), {c.r, c.g, c.b});
+        }
+    }
+    mkdir((dir + "/data").c_str(), 0755);
+    WriteFile(dir + "/data/quad.jpg", EncodeJpeg(rgb, 48, 16, TJPF_RGB, TJSAMP_444, 100));
+
+    FreshContext context;
+    GLuint name = 0;
+    ASSERT_TRUE(LoadTextureFile("data\\quad.jpg", &name));
+    EXPECT_EQ(name, 1u);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, 1);
+
+    const TextureImage t = ReadTexture(name);
+    ASSERT_EQ(t.width, 64);  // 48 is nearer 64 than 32 on a log scale
+    ASSERT_EQ(t.height, 16);
+    EXPECT_TRUE(t.internalFormat == GL_RGB || t.internalFormat == 3) << t.internalFormat;
+    struct Probe {
+        const char* what;
+        int x, y;  // texture coordinates: row 0 is the picture's bottom
+        Rgb expected;
+    };
+    const Probe probes[] = {
+        {"bottom left", 8, 2, {0, 0, 255}},
+        {"bottom right", 56, 2, {255, 255, 255}},
+        {"top left", 8, 13, {255, 0, 0}},
+        {"top right", 56, 13, {0, 255, 0}},
+    };
+    for (const Probe& p : probes) {
+        const uint8_t* px = t.At(p.x, p.y);
+        EXPECT_NEAR(px[0], p.expected.r, 6) << p.what;
+        EXPECT_NEAR(px[1], p.expected.g, 6) << p.what;
+        EXPECT_NEAR(px[2], p.expected.b, 6) << p.what;
+        EXPECT_EQ(px[3], 255) << p.what;
+    }
+
+    GLint minFilter = 0, magFilter = 0, smallest = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+    EXPECT_EQ(minFilter, GL_LINEAR);
+    EXPECT_EQ(magFilter, GL_LINEAR);
+    // The whole chain down to 1 x 1: 64 x 16 has levels 0 to 6.
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 6, GL_TEXTURE_WIDTH, &smallest);
+    EXPECT_EQ(smallest, 1);
+}
+
+TEST(LoadTextureFile, PathsFailWithoutMakingATextureName)
+{
+    const TempDir temp;
+    const std::string dir = temp;
+    WriteDataFolder(dir);
+    const std::string longDirectory = "/" + std::string(startDirectorySize - 100, 'd');
+    struct Case {
+        const char* what;
+        std::string directory;
+        std::string fileName;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"old separator", dir, "data\\02.jpg", true},
+        {"new separator", dir, "data/02.jpg", true},
+        // Not fetched: our loader reads local files only.
+        {"url", dir, "http://" + dir + "/data/02.jpg", false},
+        {"url without the directory", "/nonexistent", "http://localhost/data/02.jpg", false},
+        // Longer than the system takes: refused before any buffer is involved.
+        {"path too long", longDirectory, "data\\02.jpg", false},
+        {"no start directory", "", "data\\02.jpg", false},
+    };
+    for (const Case& c : cases) {
+        SetStartDirectory(c.directory);
+        FreshContext context;
+        GLuint name = 12345;
+        EXPECT_EQ(LoadTextureFile(c.fileName.c_str(), &name), c.loads) << c.what;
+        if (c.loads) {
+            EXPECT_EQ(name, 1u) << c.what;
+            ExpectColour(ReadTexture(1), FileColour(2), c.what);
+        } else {
+            EXPECT_EQ(name, 12345u) << c.what << ": the slot is left unchanged";
+            GLuint next = 0;
+            glGenTextures(1, &next);
+            EXPECT_EQ(next, 1u) << c.what << ": a name was used up";
+        }
+    }
+}
+
+TEST(LoadAllTextures, BadInputInOneSlotShowsOneMessageAndLoadingGoesOn)
+{
+    const TempDir temp;
+    const std::string dir = temp;
+    WriteDataFolder(dir);
+    SetStartDirectory(dir);
+    const std::string slot5 = dir + "/data/05.jpg";
+
+    std::vector<uint8_t> noise(64 * 64 * 3);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = uint8_t(i * 7919 % 251);
+    const std::vector<uint8_t> noisy = EncodeJpeg(noise, 64, 64, TJPF_RGB, TJSAMP_420);
+    std::vector<uint8_t> cmyk;
+    for (int i = 0; i < 16 * 16; ++i) cmyk.insert(cmyk.end(), {255, 0, 127, 255});
+    const std::vector<uint8_t> greyPixels(32 * 16, 90);
+
+    struct Case {
+        const char* what;
+        std::function<void()> make;  // puts the case's data/05.jpg in place
+        bool loads;
+        int texW, texH;  // when it loads
+        Rgb colour;      // when it loads
+    };
+    auto writes = [&](std::vector<uint8_t> bytes) { return [&, bytes] { WriteFile(slot5, bytes); }; };
+    const Case cases[] = {
+        {"missing file", [&] {}, false, 0, 0, {}},
+        {"empty file", writes({}), false, 0, 0, {}},
+        {"truncated JPEG", writes(std::vector<uint8_t>(noisy.begin(), noisy.begin() + long(noisy.size() / 2))), false,
+         0, 0, {}},
+        {"PNG named .jpg",
+         [&] {
+             std::vector<uint8_t> png(8 * 8 * 4, 200);
+             ASSERT_TRUE(WritePng(slot5, 8, 8, png.data()));
+         },
+         false, 0, 0, {}},
+        {"text named .jpg", writes({'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e', '\n'}), false, 0,
+         0, {}},
+        {"directory named .jpg", [&] { mkdir(slot5.c_str(), 0755); }, false, 0, 0, {}},
+        {"huge progressive JPEG", writes(HugeGreyJpeg(20000, 20000, true)), false, 0, 0, {}},
+        {"grayscale JPEG", writes(EncodeJpeg(greyPixels, 32, 16, TJPF_GRAY, TJSAMP_GRAY)), true, 32, 16, {90, 90, 90}},
+        {"progressive JPEG",
+         writes(EncodeJpeg(FlatRgb(24, 24, 30, 140, 230), 24, 24, TJPF_RGB, TJSAMP_420, 95, TJFLAG_PROGRESSIVE)), true,
+         32, 32, {30, 140, 230}},
+        {"CMYK JPEG", writes(EncodeJpeg(cmyk, 16, 16, TJPF_CMYK, TJSAMP_444)), true, 16, 16, {255, 0, 128}},
+        {"1 by 1 picture", writes(FlatJpeg(1, 1, 200, 100, 50)), true, 1, 1, {200, 100, 50}},
+        {"20000 by 20000 picture", writes(HugeGreyJpeg(20000, 20000, false)), true, 4096, 4096, {128, 128, 128}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(slot5);
+        c.make();
+        std::memset(textureSlots, 0, sizeof textureSlots);
+        FreshContext context;
+        LoadAllTextures();
+
+        EXPECT_EQ(messageBoxes, c.loads ? 0 : 1) << c.what;
+        if (!c.loads) {
+            EXPECT_EQ(lastMessage, "Error: Failed to load data...") << c.what;
+            EXPECT_EQ(textureSlots[4], 0u) << c.what;
+        }
+        // Every later slot loads; after a failure each sits one name lower.
+        const int shift = c.loads ? 0 : 1;
+        for (int slot = 6; slot <= 32; ++slot) {
+            EXPECT_EQ(textureSlots[slot - 1], GLuint(slot - shift)) << c.what << ", slot " << slot;
+            ExpectColour(ReadTexture(GLuint(slot - shift)), FileColour(FileOfSlot(slot)),
+                         std::string(c.what) + ", slot " + std::to_string(slot));
+        }
+        EXPECT_EQ(glIsTexture(32), GLboolean(c.loads)) << c.what;
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(bound, 32 - shift) << c.what;
+        if (c.loads) {
+            const TextureImage t = ReadTexture(5);
+            EXPECT_EQ(t.width, c.texW) << c.what;
+            EXPECT_EQ(t.height, c.texH) << c.what;
+            ExpectColour(t, c.colour, c.what);
+        }
+    }
+    EXPECT_LT(PeakResidentMiB(), 1024);
 }
