@@ -1,6 +1,6 @@
 // textures_bench — loading the show's 32 textures from data/ (relative to the current folder)
-// in a headless GL context with software rendering: the whole load as the show does it, and
-// its three parts apart: JPEG decoding, resampling to the texture size, and building the
+// in a headless GL context with software rendering: the whole load as the show does it (once
+// cold, as the show meets it, then repeated), and its three parts apart: JPEG decoding, resampling to the texture size, and building the
 // mipmap chain (with, for comparison, the upload of level 0 alone).
 // Depends on Google Benchmark, the headless backend, engine/Textures, platform/PictureDecoder.
 #include <benchmark/benchmark.h>
@@ -108,6 +108,24 @@ void DeleteTextures(const std::vector<GLuint>& names)
     glFinish();
 }
 
+// The load exactly as the show meets it: once, first thing in a fresh context and process.
+void BM_FirstLoad(benchmark::State& state)
+{
+    if (!OpenContext()) {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    for (auto _ : state) {
+        messageBoxes = 0;
+        LoadAllTextures();
+        glFinish();
+        state.PauseTiming();
+        if (messageBoxes) state.SkipWithError("a slot failed to load (run from the repository's root)");
+        DeleteTextures(std::vector<GLuint>(textureSlots, textureSlots + textureSlotCount));
+        state.ResumeTiming();
+    }
+}
+
 void BM_LoadAllTextures(benchmark::State& state)
 {
     if (!Ready(state)) return;
@@ -189,6 +207,7 @@ void BM_Level0Only(benchmark::State& state)
 
 }  // namespace
 
+BENCHMARK(BM_FirstLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_LoadAllTextures)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Resample)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -506,7 +506,8 @@ TEST(LoadTextureFile, PathsFailWithoutMakingATextureName)
     const TempDir temp;
     const std::string dir = temp;
     WriteDataFolder(dir);
-    const std::string longDirectory = "/" + std::string(startDirectorySize - 100, 'd');
+    // As long as the start directory can be; with the file name the path passes PATH_MAX.
+    const std::string longDirectory = "/" + std::string(startDirectorySize - 2, 'd');
     struct Case {
         const char* what;
         std::string directory;
