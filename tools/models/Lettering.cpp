@@ -104,6 +104,28 @@ int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
     return 0;
 }
 
+// Joins straight segments that continue each other in one direction: a point in the middle
+// of a straight run would only give the tessellator a triangle without area.
+void JoinStraightRuns(Contour& contour)
+{
+    auto continues = [](const Segment& a, const Segment& b) {
+        if (a.order != 1 || b.order != 1) return false;
+        Vec3 d1 = a.p[1] - a.p[0], d2 = b.p[1] - b.p[0];
+        return d1.x * d2.y - d1.y * d2.x == 0 && d1.x * d2.x + d1.y * d2.y > 0;
+    };
+    std::vector<Segment>& s = contour.segments;
+    for (size_t i = 0; s.size() > 2 && i < s.size();) {
+        size_t next = (i + 1) % s.size();
+        if (continues(s[i], s[next])) {
+            s[i].p[1] = s[next].p[1];
+            s.erase(s.begin() + long(next));
+            if (next < i) --i;
+        } else {
+            ++i;
+        }
+    }
+}
+
 std::vector<Glyph> LoadGlyphs(const LetteringRecipe& recipe)
 {
     FT_Library library;
@@ -134,7 +156,10 @@ std::vector<Glyph> LoadGlyphs(const LetteringRecipe& recipe)
             FT_Outline_Funcs funcs{MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
             if (FT_Outline_Decompose(&outline, &funcs, &walk)) throw std::runtime_error("cannot walk an outline");
             bool fillOnRight = FT_Outline_Get_Orientation(&outline) == FT_ORIENTATION_TRUETYPE;
-            for (Contour& contour : glyph.contours) contour.fillOnRight = fillOnRight;
+            for (Contour& contour : glyph.contours) {
+                contour.fillOnRight = fillOnRight;
+                JoinStraightRuns(contour);
+            }
             glyphs.push_back(glyph);
         }
         penX += double(face->glyph->advance.x) + recipe.tracking * em;
@@ -309,6 +334,10 @@ Mesh BuildLettering(const LetteringRecipe& recipe)
         }
         for (size_t t = 0; t < cap.triangles.size(); t += 3) {
             int a = cap.triangles[t], b = cap.triangles[t + 1], c = cap.triangles[t + 2];
+            // Points of different contours on one straight line (a stem's edge and a bowl's
+            // end) can come back as a triangle without area; it would cover nothing.
+            Vec3 ab = points[b] - points[a], ac = points[c] - points[a];
+            if (std::abs(ab.x * ac.y - ab.y * ac.x) <= 1e-9 * (Dot(ab, ab) + Dot(ac, ac))) continue;
             AddTriangleFacing(mesh, {front[a], front[b], front[c]}, {frontNormal, frontNormal, frontNormal}, {0, 0, 1});
             AddTriangleFacing(mesh, {back[a], back[b], back[c]}, {backNormal, backNormal, backNormal}, {0, 0, -1});
         }
