@@ -398,8 +398,10 @@ Image GoldStudio(int w, int h) {
 Image SteelClouds(int w, int h) {
     return SphereMap(w, h, [](Vec3 r) {
         if (r.y >= 0) {
-            float az = std::atan2(r.x, r.z), el = r.y;
-            float clouds = SmoothStep(0.4f, 0.8f, Fbm(az * 2.0f + 10, el * 6.0f, 1 << 20, 4, 5));
+            // Clouds on a plane high above, thinning out towards the horizon.
+            float el = r.y, k = 1.0f / (el + 0.12f);
+            float clouds = SmoothStep(0.45f, 0.8f, Fbm(r.x * k * 1.5f + 50, r.z * k * 1.5f + 50, 1 << 20, 4, 5)) *
+                           SmoothStep(0.02f, 0.25f, el);
             Rgb sky = Mix(Bytes(190, 215, 235), Bytes(40, 70, 120), std::pow(el, 0.5f));
             sky = Mix(sky, Bytes(245, 248, 255), clouds * 0.8f);
             return sky + Bytes(255, 255, 255) * (1.5f * Spot(r, {-0.4f, 0.7f, 0.6f}, 0.1f));
