@@ -13,8 +13,6 @@ Rgb Mix(Rgb a, Rgb b, float t) { return a + (b - a) * t; }
 
 Rgb Clamp01(Rgb c) { return {Clamp(c.r, 0, 1), Clamp(c.g, 0, 1), Clamp(c.b, 0, 1)}; }
 
-float Luma(Rgb c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
-
 Rgb Hsv(float h, float s, float v) {
     h = Fract(h) * 6.0f;
     int sector = int(h);
@@ -146,15 +144,6 @@ void DrawMask(Image& image, const Mask& mask, int left, int top, Rgb colour, flo
         }
 }
 
-void AddMask(Image& image, const Mask& mask, int left, int top, Rgb colour) {
-    for (int y = 0; y < mask.height; ++y)
-        for (int x = 0; x < mask.width; ++x) {
-            int px = left + x, py = top + y;
-            if (px < 0 || py < 0 || px >= image.width || py >= image.height) continue;
-            image.At(px, py) = image.At(px, py) + colour * mask.At(x, y);
-        }
-}
-
 // One horizontal or vertical box pass over a strided line, with edges clamped.
 template <class T> static void BoxLine(T* data, int count, int stride, int radius, std::vector<T>& scratch) {
     scratch.resize(count);
@@ -180,12 +169,6 @@ template <class T> static void BlurPlane(std::vector<T>& values, int width, int 
 Mask Blur(const Mask& mask, int radius) {
     Mask out = mask;
     BlurPlane(out.values, out.width, out.height, radius);
-    return out;
-}
-
-Image Blur(const Image& image, int radius) {
-    Image out = image;
-    BlurPlane(out.pixels, out.width, out.height, radius);
     return out;
 }
 
@@ -228,14 +211,6 @@ Image Resize(const Image& image, int width, int height) {
             out.At(x, y) = sum * (1.0f / ((x1 - x0) * (y1 - y0)));
         }
     return out;
-}
-
-void FillCircle(Mask& mask, float cx, float cy, float radius) {
-    for (int y = 0; y < mask.height; ++y)
-        for (int x = 0; x < mask.width; ++x) {
-            float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
-            mask.At(x, y) = std::max(mask.At(x, y), Clamp(radius - d + 0.5f, 0, 1));
-        }
 }
 
 void FillRoundRect(Mask& mask, float left, float top, float right, float bottom, float radius) {

@@ -21,7 +21,6 @@ inline Rgb operator*(Rgb a, Rgb b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
 Rgb Bytes(int r, int g, int b);
 Rgb Mix(Rgb a, Rgb b, float t);
 Rgb Clamp01(Rgb c);
-float Luma(Rgb c);
 // Hue 0..1 around the colour wheel, saturation and value 0..1.
 Rgb Hsv(float h, float s, float v);
 // A colour ramp through evenly spaced stops, t in 0..1 (clamped).
@@ -96,12 +95,9 @@ template <class F> void DrawMaskWith(Image& image, const Mask& mask, int left, i
             image.At(px, py) = Mix(image.At(px, py), f(px, py), a);
         }
 }
-// Adds colour * mask (light), clamping nothing.
-void AddMask(Image& image, const Mask& mask, int left, int top, Rgb colour);
 
 // Separable box blur repeated three times (close to a Gaussian); radius in pixels.
 Mask Blur(const Mask& mask, int radius);
-Image Blur(const Image& image, int radius);
 // Grows the mask by the radius (max filter) for outlines.
 Mask Dilate(const Mask& mask, int radius);
 // A mask of the same size moved by (dx, dy), zero where it has no source.
@@ -110,8 +106,7 @@ Mask Shift(const Mask& mask, int dx, int dy);
 // Resamples to a new size (area average when shrinking, bilinear when growing).
 Image Resize(const Image& image, int width, int height);
 
-// Filled shapes with anti-aliased edges, as masks added into `mask` (max).
-void FillCircle(Mask& mask, float cx, float cy, float radius);
+// A filled rounded rectangle with anti-aliased edges, added into `mask` (max).
 void FillRoundRect(Mask& mask, float left, float top, float right, float bottom, float radius);
 
 // 8-bit RGB bytes, rows top first.
