@@ -220,7 +220,7 @@ Mesh BuildSpikyBall()
 Mesh BuildChainRing()
 {
     const int links = 10;
-    const double circleR = 3.117, halfLength = 1.25, halfWidth = 0.683, wire = 0.2;
+    const double circleR = 3.227, halfLength = 1.25, halfWidth = 0.683, wire = 0.2;
     auto build = [&](double turn) {
         Mesh mesh;
         mesh.name = "Scene03ModelB";

@@ -20,6 +20,9 @@ void FitToHalfExtents(Mesh& mesh, Vec3 halfExtents)
     Vec3 centre = (lo + hi) * 0.5;
     Vec3 scale{2 * halfExtents.x / (hi.x - lo.x), 2 * halfExtents.y / (hi.y - lo.y),
                2 * halfExtents.z / (hi.z - lo.z)};
+    // How far the fit moved and stretched the built shape, for the generator's log.
+    std::fprintf(stderr, "%s: centred by moving (%.4g, %.4g, %.4g), then scaled by (%.4f, %.4f, %.4f)\n",
+                 mesh.name.c_str(), -centre.x, -centre.y, -centre.z, scale.x, scale.y, scale.z);
     for (Vec3& p : mesh.positions) {
         p = {(p.x - centre.x) * scale.x, (p.y - centre.y) * scale.y, (p.z - centre.z) * scale.z};
     }
