@@ -9,6 +9,7 @@
 #include "Scenes.h"
 #include "Sound.h"
 #include "Textures.h"
+#include "Unit3.h"
 
 TForm1* Form1 = nullptr;
 int sequencerStep = 0;
@@ -96,8 +97,13 @@ void TForm1::FormCreate(TObject* Sender)
 {
     GetCurrentDirectory(startDirectory, startDirectorySize);
 
-    // The launcher card comes here; until it is built the show starts in a window.
-    fullScreen = false;
+    // The launcher card: its choice arrives in fullScreen and launcherCancelled.
+    Form3 = new TForm3();
+    Form3->ShowModal();
+    delete Form3;
+    Form3 = nullptr;
+    // A quit from the desktop while the card was up chose nothing: no show.
+    if (Application->Terminated) launcherCancelled = true;
 
     if (launcherCancelled) {
         quitRequested = true;

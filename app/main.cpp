@@ -6,6 +6,7 @@
 #include "Forms.h"
 #include "System.h"
 #include "Unit2.h"
+#include "Unit3.h"
 
 int main(int argc, char** argv)
 {
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     Application->Initialize();
     Application->Title = applicationTitle;
     Application->CreateForm(Form1);
+    Application->CreateForm(Form3);
     Application->Run();
 
     // Every way out leaves the desktop as it was found: a window that never got to close (the

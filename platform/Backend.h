@@ -34,6 +34,10 @@ public:
     virtual void ShowWindow(TForm& form) = 0;
     virtual void DestroyWindow(TForm& form) = 0;
     virtual void MoveWindow(TForm& form) = 0;
+    // Puts the form's picture (TForm::Paint) on its window again.
+    virtual void InvalidateWindow(TForm& form) = 0;
+    // False when no one sees the windows or can use them (a headless run).
+    virtual bool HasDesktop() const = 0;
 
     virtual HDC GetDC(TForm& form) = 0;
     virtual void ReleaseDC(TForm& form, HDC dc) = 0;

@@ -2,8 +2,10 @@
 #include "Forms.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "Backend.h"
+#include "Controls.h"
 
 static TApplication applicationObject;
 TApplication* Application = &applicationObject;
@@ -48,12 +50,22 @@ TForm::TForm()
 TForm::~TForm()
 {
     if (native) ActiveBackend().DestroyWindow(*this);
+    while (!controls.empty()) delete controls.back();
     Application->RemoveForm(this);
 }
 
 void TForm::Show()
 {
     if (closed) return;
+    // The first control that takes the focus has it when the form comes up.
+    if (!ActiveControl) {
+        for (TControl* c : controls) {
+            if (c->TabStop) {
+                ActiveControl = c;
+                break;
+            }
+        }
+    }
     visible = true;
     ActiveBackend().ShowWindow(*this);
 }
@@ -64,6 +76,11 @@ int TForm::ShowModal()
     ModalResult = 0;
     Show();
     if (Application->OnModalShown) Application->OnModalShown(this);
+    if (!closed && !Application->Terminated && ModalResult == 0 && !ActiveBackend().HasDesktop()) {
+        // Nobody could ever answer it: end the run instead of waiting for ever.
+        std::fprintf(stderr, "tarnis: a window waits for an answer that nobody can give in a headless run\n");
+        Application->Terminate();
+    }
     while (!closed && !Application->Terminated && ModalResult == 0) {
         ActiveBackend().WaitEvents(10);
         Application->ProcessMessages();
@@ -99,21 +116,99 @@ void TForm::SetBounds(int left, int top)
     if (native) ActiveBackend().MoveWindow(*this);
 }
 
+void TForm::InsertControl(TControl* control)
+{
+    controls.push_back(control);
+}
+
+void TForm::RemoveControl(TControl* control)
+{
+    controls.erase(std::remove(controls.begin(), controls.end(), control), controls.end());
+    if (ActiveControl == control) ActiveControl = nullptr;
+    if (pressedControl == control) pressedControl = nullptr;
+}
+
+TControl* TForm::ControlAt(int x, int y) const
+{
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it)
+        if ((*it)->Contains(x, y)) return *it;
+    return nullptr;
+}
+
+void TForm::Paint(TCanvas& canvas) const
+{
+    canvas.FillRect(0, 0, ClientWidth, ClientHeight, Color);
+    for (TControl* c : controls) c->Paint(canvas);
+}
+
+void TForm::Invalidate()
+{
+    if (native) ActiveBackend().InvalidateWindow(*this);
+}
+
 void TForm::DispatchKeyDown(uint16_t key, TShiftState shift)
 {
-    if (OnKeyDown) OnKeyDown(this, key, shift);
-    // As on the desktop the demo comes from, Alt+F4 reaching a window is a close request.
+    if (ActiveControl) ActiveControl->KeyDown(key, shift);
+    else if (OnKeyDown) OnKeyDown(this, key, shift);
+    // As on the desktop the demo comes from, Alt+F4 reaching a window is a close request
+    // (unless a handler took the key).
     if (key == VK_F4 && shift.alt) Close();
+}
+
+void TForm::DispatchKeyUp(uint16_t key, TShiftState shift)
+{
+    if (ActiveControl) ActiveControl->KeyUp(key, shift);
 }
 
 void TForm::DispatchKeyPress(char key)
 {
-    if (OnKeyPress) OnKeyPress(this, key);
+    // None of the controls reads characters.
+    if (!ActiveControl && OnKeyPress) OnKeyPress(this, key);
 }
 
 void TForm::DispatchMouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
-    if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+    TControl* control = ControlAt(x, y);
+    if (button == TMouseButton::mbLeft) {
+        pressedControl = control;
+        if (control && control->TabStop) ActiveControl = control;
+    }
+    if (control) {
+        if (control->OnMouseDown) control->OnMouseDown(control, button, shift, x - control->Left, y - control->Top);
+    } else if (OnMouseDown) {
+        OnMouseDown(this, button, shift, x, y);
+    }
+}
+
+void TForm::DispatchMouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (button != TMouseButton::mbLeft) return;
+    TControl* control = pressedControl;
+    pressedControl = nullptr;
+    // A click is a press and a release on the same control.
+    if (control && control->Contains(x, y)) control->Click();
+}
+
+bool TForm::DispatchMovePress(TShiftState shift, int x, int y)
+{
+    moveRequested = false;
+    DispatchMouseDown(TMouseButton::mbLeft, shift, x, y);
+    bool move = moveRequested;
+    moveRequested = false;
+    // The desktop keeps the button until it is released; no click comes of it.
+    if (move) pressedControl = nullptr;
+    return move;
+}
+
+void TForm::DispatchCloseRequest()
+{
+    if (SystemMenu) {
+        Close();
+        return;
+    }
+    TShiftState alt;
+    alt.alt = true;
+    DispatchKeyDown(VK_F4, alt);
 }
 
 void TForm::DispatchActivate()

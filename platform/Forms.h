@@ -1,5 +1,6 @@
 // Forms — the small form library the demo's windows are written against: an application object
-// with its message loop, forms with their events and a Tag, and a window timer.
+// with its message loop, forms with their events, a Tag and their controls (platform/Controls),
+// and a window timer.
 // The native side (SDL2 windows for the live player, an offscreen surface with a virtual clock
 // for the capture tool) sits behind platform/Backend.h; nothing here names SDL or EGL.
 #pragma once
@@ -8,6 +9,9 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+class TControl;
+struct TCanvas;
 
 class TObject {
 public:
@@ -24,6 +28,12 @@ struct TShiftState {
     bool shift = false;
     bool left = false;   // mouse buttons held
 };
+
+// Colours are 0xRRGGBB.
+using TColor = uint32_t;
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clBlue = 0x0000FF;
+constexpr TColor clBtnFace = 0xF0F0F0;
 
 // Virtual-key codes the program uses.
 constexpr uint16_t VK_ESCAPE = 27;
@@ -75,6 +85,16 @@ public:
     TBorderStyle BorderStyle = TBorderStyle::bsSingle;
     std::string IconFile;  // a PNG, relative to the current folder
     int Tag = 0;
+    TColor Color = clBtnFace;
+    // On: every pixel of this colour is left out of the window, and clicks there go through to
+    // what lies below.
+    bool TransparentColor = false;
+    TColor TransparentColorValue = clBlue;
+    // Off: the window offers the desktop no close of its own, so a close request from the desktop
+    // can only be Alt+F4 taken by the window manager, and is handled as that key.
+    bool SystemMenu = true;
+    // The control with the keyboard focus; null when the form itself has it.
+    TControl* ActiveControl = nullptr;
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnActivate;
@@ -99,10 +119,31 @@ public:
     NativeWindow* Handle() const { return native; }
     void SetHandle(NativeWindow* w) { native = w; }
 
-    // Called by the backend.
+    // Controls, back to front.
+    void InsertControl(TControl* control);
+    void RemoveControl(TControl* control);
+    const std::vector<TControl*>& Controls() const { return controls; }
+    // The frontmost control at a client point, or null.
+    TControl* ControlAt(int x, int y) const;
+    // The form's picture: its colour under its controls.
+    void Paint(TCanvas& canvas) const;
+    // The picture changed: the window is painted again.
+    void Invalidate();
+
+    // From a mouse-down handler: the window follows the mouse until the left button is released,
+    // moved by the desktop as if its caption had been grabbed.
+    void BeginMoveWithMouse() { moveRequested = true; }
+
+    // Called by the backend. Keys go to the control with the focus, else to the form.
     void DispatchKeyDown(uint16_t key, TShiftState shift);
+    void DispatchKeyUp(uint16_t key, TShiftState shift);
     void DispatchKeyPress(char key);
     void DispatchMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    void DispatchMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    // A left press, dispatched as a mouse down; true when a handler asked for the window to be
+    // moved with the mouse (the desktop then takes the press over).
+    bool DispatchMovePress(TShiftState shift, int x, int y);
+    void DispatchCloseRequest();
     void DispatchActivate();
     void DispatchResize(int clientWidth, int clientHeight);
 
@@ -113,6 +154,9 @@ private:
     bool visible = false;
     bool closed = false;
     bool modal = false;
+    bool moveRequested = false;
+    std::vector<TControl*> controls;
+    TControl* pressedControl = nullptr;  // where the left button went down, for its click
 };
 
 class TApplication : public TObject {

@@ -1,20 +1,29 @@
 // LiveBackend — real windows on the desktop through SDL2: each form is an SDL window, the demo
 // window's surface gets an OpenGL context (double-buffered RGBA with depth, no vsync so the
 // 100 Hz timer sets the pace), input becomes the forms' key and mouse events, message boxes are
-// SDL's, and display-mode switching uses SDL's full-screen modes.
+// SDL's, and display-mode switching uses SDL's full-screen modes. A form without GL shows its
+// painted controls; with a transparent colour it is a shaped window (the X Shape extension on
+// X11), and a press that its handlers turn into a move goes to the window manager through SDL's
+// hit test.
 // Depends on SDL2 and OpenGL.
 #include <SDL.h>
+#include <SDL_shape.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 
+#include <vector>
+
 #include "Backend.h"
+#include "Controls.h"
 #include "PngFile.h"
 
 struct NativeWindow {
     SDL_Window* window = nullptr;
+    bool gl = false;       // the surface belongs to OpenGL; otherwise the form's picture is shown
+    bool hitTest = false;  // left presses reach the form through the hit test
 };
 
 namespace {
@@ -56,7 +65,11 @@ public:
     {
         if (!videoReady) return;
         SDL_Event e;
-        while (SDL_PollEvent(&e)) Dispatch(app, e);
+        while (SDL_PollEvent(&e)) {
+            Dispatch(app, e);
+            for (SDL_Window* w : doomed) SDL_DestroyWindow(w);
+            doomed.clear();
+        }
     }
 
     void WaitEvents(int milliseconds) override
@@ -88,10 +101,21 @@ public:
         NativeWindow* w = form.Handle();
         if (!w) return;
         if (w->window == fullScreenWindow) fullScreenWindow = nullptr;
-        SDL_DestroyWindow(w->window);
+        windows.erase(SDL_GetWindowID(w->window));
+        if (insideHitTest) {
+            // SDL is still handling this window's press: hide it now, destroy it afterwards.
+            SDL_HideWindow(w->window);
+            doomed.push_back(w->window);
+        } else {
+            SDL_DestroyWindow(w->window);
+        }
         delete w;
         form.SetHandle(nullptr);
     }
+
+    void InvalidateWindow(TForm& form) override { PaintWindow(form); }
+
+    bool HasDesktop() const override { return true; }
 
     void MoveWindow(TForm& form) override
     {
@@ -219,6 +243,9 @@ private:
         if (videoReady) return true;
         // Window close events already reach the forms; the last one closing is not a quit.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        // Painted windows use the plain X framebuffer: an accelerated one would make SDL build
+        // the window anew, losing its shape and its place.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // The application's title names its windows to the desktop (the taskbar's entry).
         if (!Application->Title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, Application->Title.c_str());
         if (!Application->Title.empty()) setenv("SDL_VIDEO_X11_WMCLASS", Application->Title.c_str(), 1);
@@ -241,7 +268,9 @@ private:
         if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN;
         int x = form.CenterOnDesktop ? int(SDL_WINDOWPOS_CENTERED) : form.Left;
         int y = form.CenterOnDesktop ? int(SDL_WINDOWPOS_CENTERED) : form.Top;
-        SDL_Window* window = SDL_CreateWindow(form.Caption.c_str(), x, y, form.ClientWidth, form.ClientHeight, flags);
+        SDL_Window* window = nullptr;
+        if (!withGL && form.TransparentColor) window = CreateShapedWindow(form, x, y, flags);
+        if (!window) window = SDL_CreateWindow(form.Caption.c_str(), x, y, form.ClientWidth, form.ClientHeight, flags);
         if (!window) return false;
         if (fullScreen) {
             SDL_SetWindowDisplayMode(window, &switchedMode);
@@ -251,9 +280,78 @@ private:
         SetIcon(window, form.IconFile);
         auto* native = new NativeWindow;
         native->window = window;
+        native->gl = withGL;
+        // A form with controls may ask, from a mouse-down handler, to be moved with the mouse;
+        // on X11 only the window manager can do that well, so left presses go through SDL's hit
+        // test, which hands the press to the window manager when a handler asked for the move.
+        if (!withGL && !form.Controls().empty() && SDL_SetWindowHitTest(window, HitTest, &form) == 0)
+            native->hitTest = true;
         form.SetHandle(native);
         windows[SDL_GetWindowID(window)] = &form;
         return true;
+    }
+
+    SDL_Window* CreateShapedWindow(TForm& form, int x, int y, Uint32 flags)
+    {
+        SDL_Window* window = SDL_CreateShapedWindow(form.Caption.c_str(), unsigned(x), unsigned(y),
+                                                    unsigned(form.ClientWidth), unsigned(form.ClientHeight), flags);
+        if (!window) {
+            std::fprintf(stderr, "tarnis: no shaped windows here (%s); the window is shown whole\n", SDL_GetError());
+            return nullptr;
+        }
+        // The shape is cut from the form's picture: its pixels of the transparent colour go.
+        TCanvas canvas(form.ClientWidth, form.ClientHeight);
+        form.Paint(canvas);
+        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(canvas.Pixels.data(), canvas.Width, canvas.Height,
+                                                                  32, canvas.Width * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_WindowShapeMode mode;
+        mode.mode = ShapeModeColorKey;
+        mode.parameters.colorKey = SDL_Color{Uint8(form.TransparentColorValue >> 16),
+                                             Uint8(form.TransparentColorValue >> 8), Uint8(form.TransparentColorValue), 255};
+        // SDL moves a shaped window to its place when it gets its first shape.
+        if (!picture || SDL_SetWindowShape(window, picture, &mode) != 0) {
+            std::fprintf(stderr, "tarnis: cannot shape the window (%s); it is shown whole\n", SDL_GetError());
+            SDL_SetWindowPosition(window, x, y);
+        }
+        if (picture) SDL_FreeSurface(picture);
+        return window;
+    }
+
+    static SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* point, void* data)
+    {
+        // Called by SDL for each left press on the window, before the press becomes an event.
+        auto* form = static_cast<TForm*>(data);
+        liveBackend->insideHitTest = true;
+        bool move = form->DispatchMovePress(ShiftFrom(SDL_GetModState()), point->x, point->y);
+        liveBackend->insideHitTest = false;
+        return move ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
+    }
+
+    void PaintWindow(TForm& form)
+    {
+        NativeWindow* w = form.Handle();
+        if (!w || w->gl) return;
+        SDL_Surface* target = SDL_GetWindowSurface(w->window);
+        if (!target) return;
+        TCanvas canvas(form.ClientWidth, form.ClientHeight);
+        form.Paint(canvas);
+        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(canvas.Pixels.data(), canvas.Width, canvas.Height,
+                                                                  32, canvas.Width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!picture) return;
+        SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(picture, nullptr, target, nullptr);
+        SDL_FreeSurface(picture);
+        SDL_UpdateWindowSurface(w->window);
+    }
+
+    void SetCursorOver(TForm& form, int x, int y)
+    {
+        TControl* control = form.ControlAt(x, y);
+        TCursor wanted = control ? control->Cursor : TCursor::crDefault;
+        if (wanted == cursorShown) return;
+        if (wanted == TCursor::crHandPoint && !handCursor) handCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+        SDL_SetCursor(wanted == TCursor::crHandPoint && handCursor ? handCursor : SDL_GetDefaultCursor());
+        cursorShown = wanted;
     }
 
     static void SetIcon(SDL_Window* window, const std::string& file)
@@ -285,8 +383,15 @@ private:
             if (!form) return;
             uint16_t key = VirtualKey(e.key.keysym.sym);
             if (key) form->DispatchKeyDown(key, ShiftFrom(e.key.keysym.mod));
-            // Keys that make a character also raise the character event.
-            if (key == VK_ESCAPE || key == VK_RETURN) form->DispatchKeyPress(char(key));
+            // Keys that make a character also raise the character event (the form may be gone).
+            form = FormOf(app, e.key.windowID);
+            if (form && (key == VK_ESCAPE || key == VK_RETURN)) form->DispatchKeyPress(char(key));
+            break;
+        }
+        case SDL_KEYUP: {
+            TForm* form = FormOf(app, e.key.windowID);
+            uint16_t key = VirtualKey(e.key.keysym.sym);
+            if (form && key) form->DispatchKeyUp(key, ShiftFrom(e.key.keysym.mod));
             break;
         }
         case SDL_TEXTINPUT: {
@@ -294,19 +399,31 @@ private:
             if (form && e.text.text[0] && !(e.text.text[0] & 0x80)) form->DispatchKeyPress(e.text.text[0]);
             break;
         }
-        case SDL_MOUSEBUTTONDOWN: {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
             TForm* form = FormOf(app, e.button.windowID);
             if (!form) return;
             TMouseButton b = e.button.button == SDL_BUTTON_LEFT    ? TMouseButton::mbLeft
                              : e.button.button == SDL_BUTTON_RIGHT ? TMouseButton::mbRight
                                                                    : TMouseButton::mbMiddle;
-            form->DispatchMouseDown(b, ShiftFrom(SDL_GetModState()), e.button.x, e.button.y);
+            TShiftState shift = ShiftFrom(SDL_GetModState());
+            if (e.type == SDL_MOUSEBUTTONUP) form->DispatchMouseUp(b, shift, e.button.x, e.button.y);
+            // A left press on a window with a hit test reached the form there already.
+            else if (!(b == TMouseButton::mbLeft && form->Handle()->hitTest))
+                form->DispatchMouseDown(b, shift, e.button.x, e.button.y);
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            TForm* form = FormOf(app, e.motion.windowID);
+            if (form && !form->Controls().empty()) SetCursorOver(*form, e.motion.x, e.motion.y);
             break;
         }
         case SDL_WINDOWEVENT: {
             TForm* form = FormOf(app, e.window.windowID);
             if (!form) return;
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) form->Close();
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) form->DispatchCloseRequest();
+            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+                PaintWindow(*form);
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) form->DispatchActivate();
             else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 form->DispatchResize(e.window.data1, e.window.data2);
@@ -326,11 +443,21 @@ private:
     SDL_DisplayMode switchedMode{};
     SDL_Window* fullScreenWindow = nullptr;
     std::map<Uint32, TForm*> windows;
+    bool insideHitTest = false;
+    std::vector<SDL_Window*> doomed;  // destroyed once SDL has let go of them
+    SDL_Cursor* handCursor = nullptr;
+    TCursor cursorShown = TCursor::crDefault;
+
+public:
+    static LiveBackend* liveBackend;
 };
+
+LiveBackend* LiveBackend::liveBackend = nullptr;
 
 }  // namespace
 
 Backend* CreateLiveBackend()
 {
-    return new LiveBackend();
+    LiveBackend::liveBackend = new LiveBackend();
+    return LiveBackend::liveBackend;
 }

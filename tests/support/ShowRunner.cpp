@@ -18,6 +18,7 @@
 #include "Sound.h"
 #include "SoundLibrary.h"
 #include "Unit2.h"
+#include "Unit3.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ std::string ReadAll(int fd)
     onStepDone = run.onStepDone;
 
     Application->Initialize();
+    Application->OnModalShown = AnswerLauncherWithGo;
     Application->CreateForm(Form1);
     Application->Run();
     if (Form1 && !Form1->Closed()) {

@@ -22,6 +22,7 @@
 #include "SoundLibrary.h"
 #include "System.h"
 #include "Unit2.h"
+#include "Unit3.h"
 
 namespace {
 
@@ -166,6 +167,7 @@ int main(int argc, char** argv)
 
     Application->Initialize();
     Application->Title = applicationTitle;
+    Application->OnModalShown = AnswerLauncherWithGo;
     Application->CreateForm(Form1);
     Application->Run();
     if (Form1 && !Form1->Closed()) {

@@ -1,0 +1,38 @@
+// Unit3 — the launcher card: a borderless picture card, centred and above other windows, with
+// the full-screen check box, the GO! picture that starts the show and the e-mail picture that
+// opens a mail to the author. Dragged with the mouse; Escape on the box leaves without a show.
+// Its choice reaches the demo window through fullScreen and launcherCancelled.
+// Depends on platform/ (forms, controls, system calls) and engine/ (demo state, contact).
+#pragma once
+
+#include <string>
+
+#include "Controls.h"
+#include "Forms.h"
+
+class TForm3 : public TForm {
+public:
+    TForm3();
+
+    TImage* Image1 = nullptr;        // the card
+    TImage* Image2 = nullptr;        // GO!
+    TImage* Image3 = nullptr;        // the e-mail address
+    TCheckBox* CheckBox1 = nullptr;  // full screen
+
+    void FormMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void Image1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void Image2Click(TObject* Sender);
+    void Image3Click(TObject* Sender);
+    void CheckBox1KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+    void FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+};
+
+extern TForm3* Form3;
+
+// The link the e-mail picture opens.
+extern const std::string launcherMailLink;
+
+// For Application->OnModalShown in a headless run, where nobody can answer the launcher: clicks
+// GO! as the player would, leaving the box as it is (unticked), so the show runs in a window.
+void AnswerLauncherWithGo(TForm* form);
