@@ -11,6 +11,7 @@
 #include "SoundLibrary.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -367,6 +368,11 @@ bool ReadFile(const char* fileName, std::vector<unsigned char>& bytes)
 {
     std::FILE* file = std::fopen(fileName, "rb");
     if (!file) return false;
+    // One block of the file's size, then whatever more a growing file still gives.
+    struct stat info;
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)) bytes.resize(static_cast<size_t>(info.st_size));
+    size_t have = std::fread(bytes.data(), 1, bytes.size(), file);
+    bytes.resize(have);
     unsigned char block[65536];
     size_t n;
     while ((n = std::fread(block, 1, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + n);
@@ -429,7 +435,8 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* fileName, unsigned mode
     // A slice of the file: from offset, length bytes (0: to the end).
     if (static_cast<size_t>(offset) > bytes.size()) return nullptr;
     size_t end = length > 0 ? std::min(bytes.size(), static_cast<size_t>(offset) + length) : bytes.size();
-    bytes = std::vector<unsigned char>(bytes.begin() + offset, bytes.begin() + end);
+    bytes.resize(end);
+    bytes.erase(bytes.begin(), bytes.begin() + offset);
 
     std::shared_ptr<DecodedMusic> music = DecodedMusic::Decode(std::move(bytes), s.mixRate);
     if (!music) return nullptr;

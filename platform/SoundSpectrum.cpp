@@ -48,7 +48,9 @@ void SpectrumAnalyser::Analyse(const float* mono, float* bands)
     for (int n = 0; n < spectrumWindowSize; ++n) work->windowed[n] = mono[n] * work->window[n];
     kiss_fftr(work->plan, work->windowed, work->bins);
     for (int k = 0; k < spectrumBandCount; ++k) {
-        float magnitude = std::hypot(work->bins[k].r, work->bins[k].i) * magnitudeScale;
+        float re = work->bins[k].r;
+        float im = work->bins[k].i;
+        float magnitude = std::sqrt(re * re + im * im) * magnitudeScale;
         bands[k] = std::min(magnitude, 1.0f);
     }
 }
