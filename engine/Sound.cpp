@@ -21,8 +21,11 @@ static void FailSound(const char* text)
     ExitProcess(1);
 }
 
+bool soundSuppressed = false;
+
 bool StartSound()
 {
+    if (soundSuppressed) return false;
     if (FSOUND_GetVersion() < requiredVersion) FailSound("FMOD version error.");
     if (!FSOUND_Init(44100, 32, 0)) FailSound("FMOD init error.");
     return true;

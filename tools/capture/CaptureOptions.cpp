@@ -14,6 +14,8 @@ const char* const captureUsage =
     "  --shots LIST    with --png: only these frames, e.g. 100,500-510\n"
     "  --trace FILE    one CSV line of state per show frame\n"
     "  --no-sound      run as if the sound library had failed: no music, no spectrum\n"
+    "  -o FILE         a video of the show with its music (H.264 and AAC through ffmpeg;\n"
+    "                  the container follows the file's extension, e.g. .mp4 or .mkv)\n"
     "  --help          this text\n";
 
 static bool ParseLong(const std::string& s, long& value)
@@ -98,6 +100,8 @@ bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& o, std::string& 
             shotsGiven = true;
         } else if (arg == "--trace") {
             if (!value(o.traceFile)) return false;
+        } else if (arg == "-o") {
+            if (!value(o.videoFile)) return false;
         } else {
             error = "unknown option '" + arg + "' (see --help)";
             return false;

@@ -15,6 +15,7 @@ struct CaptureOptions {
     std::set<long> shots;
     std::string traceFile;
     bool noSound = false;
+    std::string videoFile;
     bool help = false;
 };
 

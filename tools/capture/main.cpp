@@ -23,6 +23,7 @@
 #include "System.h"
 #include "Unit2.h"
 #include "Unit3.h"
+#include "VideoWriter.h"
 
 namespace {
 
@@ -35,6 +36,9 @@ long showFrame = 0;
 bool outputFailed = false;
 std::string outputError;
 std::vector<uint8_t> pixels;
+VideoWriter video;
+bool videoWanted = false;
+double videoStart = 0.0;
 
 void FailOutput(const std::string& what)
 {
@@ -78,13 +82,17 @@ void WriteTraceLine()
     if (n < 0) FailOutput("cannot write the trace file " + options.traceFile + ": " + std::strerror(errno));
 }
 
-void WriteFramePng()
+// The frame on the surface, bottom row first, opaque as the screen shows it.
+void ReadFramePixels()
 {
     pixels.resize(size_t(options.width) * options.height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, options.width, options.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    // The picture on the screen has no transparency.
     for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+}
+
+void WriteFramePng()
+{
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%05ld.png", showFrame);
     std::string path = options.pngDir + name;
@@ -97,7 +105,14 @@ void OnSwap()
     if (showScene00) return;
     ++showFrame;
     if (trace) WriteTraceLine();
-    if (!options.pngDir.empty() && (options.allShots || options.shots.count(showFrame))) WriteFramePng();
+    bool png = !options.pngDir.empty() && (options.allShots || options.shots.count(showFrame));
+    if (png || videoWanted) ReadFramePixels();
+    if (png) WriteFramePng();
+    if (videoWanted) {
+        // Frame k stands for the 10 ms tick it was drawn on; the music follows from frame 1.
+        if (showFrame == 1) videoStart = HeadlessClockSeconds();
+        if (!video.WriteFrame(pixels.data())) FailOutput("cannot pass frames to ffmpeg for " + options.videoFile);
+    }
     if (options.frames && showFrame >= options.frames) quitRequested = true;
 }
 
@@ -143,6 +158,18 @@ int main(int argc, char** argv)
                    "spectrum\n",
                    trace);
     }
+    if (!options.videoFile.empty()) {
+        // The show runs from its own folder; keep the video where the caller meant it.
+        if (options.videoFile[0] != '/') {
+            char cwd[4096];
+            if (getcwd(cwd, sizeof cwd)) options.videoFile = std::string(cwd) + "/" + options.videoFile;
+        }
+        if (!video.Open(options.videoFile, options.width, options.height, 100, error)) {
+            std::fprintf(stderr, "tarnis-capture: %s\n", error.c_str());
+            return exitOutput;
+        }
+        videoWanted = true;
+    }
     // Output paths were resolved above; now the show's own folder.
     if (!options.dataDir.empty()) {
         if (!IsDirectory(options.dataDir + "/data")) {
@@ -176,6 +203,7 @@ int main(int argc, char** argv)
     }
     Application->DestroyForms();
 
+    if (videoWanted && !outputFailed && !video.Finish(videoStart, error)) FailOutput(error);
     if (trace && std::fclose(trace) != 0) FailOutput("cannot write the trace file " + options.traceFile);
     if (outputFailed) {
         std::fprintf(stderr, "tarnis-capture: %s\n", outputError.c_str());
