@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The launcher's three ways out, in a bare X server (Xvfb, no window manager, one 1280x1024 mode):
+# - Escape on the box: exit code 0 within a second, no demo window, nothing loaded (the run has
+#   no textures or music to load, which would show error boxes), the screen as it was; Alt+F4
+#   before it is refused;
+# - GO! with the box unticked: the demo runs in an 800x600 window, the screen as it was;
+# - GO! with the box ticked: the display has no 800x600 mode, so "Display Mode Not Compatible"
+#   is shown once, and the program ends with exit code 0 without a show.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+source "$(dirname "$0")/xlib.sh"
+start_x
+
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+root_size() { xwininfo -root | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
+screen=$(root_size)
+
+# start_player DIR: runs the player in DIR, waits for its card; sets player and card.
+start_player() {
+    (cd "$1" && exec "$build"/tarnis) 2>"$work/stderr" &
+    player=$!
+    card=""
+    for _ in $(seq 200); do
+        card=$(xdotool search --onlyvisible --pid "$player" 2>/dev/null | head -n1) || true
+        [ -n "$card" ] && break
+        sleep 0.1
+    done
+    [ -n "$card" ] || fail "no launcher window" "$work/stderr"
+    sleep 0.3
+    xdotool windowfocus --sync "$card"
+}
+
+# wait_exit SECONDS: waits for the player to end; sets rc and ms (milliseconds it took).
+wait_exit() {
+    local t0=$(date +%s%N)
+    for _ in $(seq $(($1 * 20))); do
+        kill -0 "$player" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$player" 2>/dev/null && fail "the player did not end within $1 s" "$work/stderr"
+    set +e
+    wait "$player"
+    rc=$?
+    set -e
+    ms=$(( ($(date +%s%N) - t0) / 1000000 ))
+}
+
+# Escape: in a folder with the card's pictures only.
+mkdir -p "$work/bare/data"
+cp -r "$(pwd)/data/launcher" "$work/bare/data/"
+start_player "$work/bare"
+for _ in 1 2; do
+    xdotool key alt+F4
+    sleep 0.3
+    xwininfo -id "$card" 2>/dev/null | grep -q IsViewable || fail "Alt+F4 closed the card" "$work/stderr"
+done
+xdotool key Escape
+wait_exit 5
+[ "$rc" = 0 ] || fail "Escape: exit code $rc" "$work/stderr"
+[ "$ms" -lt 1000 ] || fail "Escape took $ms ms"
+[ ! -s "$work/stderr" ] || fail "Escape: the player said something" "$work/stderr"
+[ "$(root_size)" = "$screen" ] || fail "Escape: the screen is now $(root_size)"
+echo "ok: Alt+F4 refused, Escape left in $ms ms"
+
+# GO! with the box unticked: a windowed show.
+start_player "$(pwd)"
+xdotool mousemove --window "$card" 294 128 click 1
+demo=$(wait_window "TARNIS old school style demo" 20) || fail "no demo window after GO!" "$work/stderr"
+sleep 2
+geometry=$(xwininfo -id "$demo")
+grep -q "Width: 800" <<<"$geometry" && grep -q "Height: 600" <<<"$geometry" || fail "demo window: $geometry"
+[ "$(root_size)" = "$screen" ] || fail "windowed show: the screen is now $(root_size)"
+colours=$(import -window "$demo" -format '%k' info:)
+[ "$colours" -gt 16 ] || fail "the demo window shows only $colours colours"
+xdotool windowfocus --sync "$demo"
+xdotool key Escape
+wait_exit 5
+[ "$rc" = 0 ] || fail "windowed show: exit code $rc" "$work/stderr"
+echo "ok: GO! unticked ran the show in a window"
+
+# wait_box CAPTION SECONDS: prints the id of a window with this caption. SDL names its message
+# boxes in UTF8_STRING, which xdotool's search does not read; xwininfo does.
+wait_box() {
+    local id
+    for _ in $(seq $(($2 * 10))); do
+        id=$(xwininfo -root -tree | awk -v name="\"$1\":" '$2 == name {print $1; exit}')
+        [ -n "$id" ] && xwininfo -id "$id" | grep -q IsViewable && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+# GO! with the box ticked: no 800x600 mode here.
+start_player "$(pwd)"
+xdotool key space
+xdotool mousemove --window "$card" 294 128 click 1
+box=$(wait_box Error 20) || fail "no message box after GO! with the box ticked" "$work/stderr"
+sleep 0.5
+import -window "$box" "$build/launcher-mode-box.png"
+xdotool search --onlyvisible --name "TARNIS old school" >/dev/null 2>&1 && fail "the demo window was shown"
+xdotool windowfocus --sync "$box"
+xdotool key Return
+wait_exit 10
+[ "$rc" = 0 ] || fail "full screen: exit code $rc" "$work/stderr"
+[ "$(root_size)" = "$screen" ] || fail "full screen: the screen is now $(root_size)"
+grep -v "Display Mode Not Compatible" "$work/stderr" | grep -q . && fail "full screen: more was said" "$work/stderr"
+echo "ok: GO! ticked without an 800x600 mode: one message box, exit code 0"

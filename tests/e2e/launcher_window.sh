@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The launcher card on a desktop (Xvfb with a window manager, openbox): its place, size, icon and
+# stay-on-top state; what it shows (the card and its pictures drawn, the blue surround cut away);
+# clicks on the surround reaching the window below; dragging; the mail link; the box; Alt+F4
+# refused; Escape leaving without a show. The screenshot is kept in the build folder.
+set -euo pipefail
+build="$1"
+source "$(dirname "$0")/xlib.sh"
+start_x
+
+command -v openbox >/dev/null || fail "openbox is needed to give the X server a window manager"
+openbox --sm-disable >"$work/wm.log" 2>&1 &
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || fail "openbox did not start" "$work/wm.log"
+
+# A desktop background without pure blue, so whatever blue shows is the card's.
+convert -size 1280x1024 gradient:'#304838-#c0a070' "$work/desktop.png"
+# (display sets the root picture and still exits with 1)
+display -window root "$work/desktop.png" || true
+
+# The mail program: records its arguments, one per line.
+mkdir -p "$work/bin"
+cat >"$work/bin/xdg-open" <<EOF
+#!/bin/sh
+printf '%s\n' "\$#" "\$@" >"$work/mail.args"
+EOF
+chmod +x "$work/bin/xdg-open"
+
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+PATH="$work/bin:$PATH" "$build"/tarnis 2>"$work/stderr" &
+player=$!
+
+card=""
+for _ in $(seq 200); do
+    card=$(xdotool search --onlyvisible --pid "$player" 2>/dev/null | head -n1) || true
+    [ -n "$card" ] && break
+    sleep 0.1
+done
+[ -n "$card" ] || fail "no launcher window" "$work/stderr"
+sleep 0.5
+
+# geometry WINDOW: "X Y W H" of the window on the screen.
+geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+                             /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
+}
+read -r x y w h < <(geometry "$card")
+[ "$w x $h" = "354 x 181" ] || fail "card size $w x $h"
+[ "$x $y" = "$(( (1280 - 354) / 2 )) $(( (1024 - 181) / 2 ))" ] || fail "card not centred: at $x $y"
+xprop -id "$card" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "card not kept above: $(xprop -id "$card" _NET_WM_STATE)"
+xprop -id "$card" _NET_WM_ICON | grep -q "Icon (32 x 32)" || fail "card has no 32x32 icon"
+
+# What it shows, against the pictures it is made of (the box is looked at on its own below).
+data=data/launcher
+convert "$data/background.png" "$data/go.png" -geometry +271+109 -composite \
+        "$data/email.png" -geometry +9+156 -composite -alpha off \
+        -fill '#FF00FF' -draw 'rectangle 30,124 42,136' "$work/expected.png"
+convert "$work/expected.png" -fill black +opaque '#0000FF' -fill white -opaque '#0000FF' "$work/surround.png"
+blue=$(convert "$work/surround.png" -format '%[fx:round(mean*w*h)]' info:)
+[ "$blue" -gt 1000 ] || fail "the card picture has only $blue blue pixels"
+
+import -window root "$work/desktop-shot.png"
+cp "$work/desktop-shot.png" "$build/launcher-desktop.png"
+convert "$work/desktop-shot.png" -crop "354x181+$x+$y" +repage -alpha off "$work/card.png"
+# Where the card is blue the desktop must show: no pure blue at all.
+shown_blue=$(convert "$work/card.png" -fill black +opaque '#0000FF' -fill white -opaque '#0000FF' \
+             -format '%[fx:round(mean*w*h)]' info:)
+[ "$shown_blue" = 0 ] || fail "$shown_blue pure blue pixels are drawn"
+# Everywhere else the card is drawn exactly.
+convert "$work/card.png" -fill '#FF00FF' -draw 'rectangle 30,124 42,136' \
+        "$work/expected.png" "$work/surround.png" -composite "$work/card-masked.png"
+differ=$(compare -metric AE -fuzz 2% "$work/card-masked.png" "$work/expected.png" null: 2>&1) || true
+[ "$differ" = 0 ] || fail "$differ card pixels differ from the pictures"
+
+# The box: a tick appears with a click and goes with the space key.
+pixel() { import -window root -crop "1x1+$((x + $1))+$((y + $2))" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}'; }
+[ "$(pixel 35 131)" = "#000000" ] || fail "the box is not empty at start: $(pixel 35 131)"
+xdotool mousemove --window "$card" 36 130 click 1
+sleep 0.3
+[ "$(pixel 35 131)" != "#000000" ] || fail "a click did not tick the box"
+xdotool key space
+sleep 0.3
+[ "$(pixel 35 131)" = "#000000" ] || fail "the space key did not untick the box"
+
+# Alt+F4 (taken by the window manager, which asks the card to close) is refused, again and again.
+for _ in 1 2; do
+    xdotool key alt+F4
+    sleep 0.4
+    xwininfo -id "$card" 2>/dev/null | grep -q IsViewable || fail "Alt+F4 closed the card" "$work/stderr"
+done
+
+# The mail picture: the mail program gets the link as its one argument; the card stays.
+xdotool mousemove --window "$card" 65 164 click 1
+for _ in $(seq 50); do [ -s "$work/mail.args" ] && break; sleep 0.1; done
+email=$(sed -n 's/.*authorEmail = "\(.*\)";/\1/p' engine/Contact.h)
+printf '1\nmailto:%s?subject=Hello!\n' "$email" | cmp -s - "$work/mail.args" ||
+    fail "mail program got: $(tr '\n' '|' <"$work/mail.args")"
+xwininfo -id "$card" | grep -q IsViewable || fail "the card went after the mail link"
+
+# Dragging: the left button on the card moves it with the mouse; the right button does not.
+drag() {
+    xdotool mousemove --window "$card" 180 40 mousedown "$1"
+    sleep 0.2
+    for _ in 1 2 3 4 5; do xdotool mousemove_relative -- 12 -8; sleep 0.05; done
+    xdotool mouseup "$1"
+    sleep 0.3
+}
+drag 3
+read -r x2 y2 _ < <(geometry "$card")
+[ "$x2 $y2" = "$x $y" ] || fail "the right button moved the card to $x2 $y2"
+drag 1
+read -r x2 y2 _ < <(geometry "$card")
+[ "$x2 $y2" = "$((x + 60)) $((y - 40))" ] || fail "a drag from $x $y by 60,-40 left the card at $x2 $y2"
+x=$x2 y=$y2
+
+# Clicks on the blue surround reach the window below; clicks on the card do not.
+xev -geometry 1280x1024+0+0 -name below -event button >"$work/below.log" 2>&1 &
+below=$(wait_window below 10) || fail "no window to click through to"
+sleep 0.5
+read -r bx by < <(convert "$work/surround.png" txt:- | awk -F'[,:]' '/#FFFFFF/{print $1, $2; exit}')
+xdotool mousemove --sync $((x + 200)) $((y + 90)) click 3
+sleep 0.3
+grep -q ButtonPress "$work/below.log" && fail "a click on the card reached the window below"
+xdotool mousemove --sync $((x + bx)) $((y + by)) click 1
+sleep 0.3
+grep -q ButtonPress "$work/below.log" || fail "a click on the blue surround at $bx,$by did not go through"
+xwininfo -id "$card" | grep -q IsViewable || fail "the card went"
+
+# Escape on the box leaves: exit code 0, at once, without a demo window.
+xdotool windowactivate --sync "$card" 2>/dev/null || xdotool windowfocus --sync "$card"
+sleep 0.2
+xdotool key Escape
+t0=$(date +%s%N)
+set +e
+wait "$player"
+rc=$?
+set -e
+ms=$(( ($(date +%s%N) - t0) / 1000000 ))
+[ "$rc" = 0 ] || fail "exit code $rc" "$work/stderr"
+[ "$ms" -lt 1000 ] || fail "Escape took $ms ms"
+echo "ok: card placed, drawn and shaped; box, Alt+F4, mail link, drag, click-through; Escape in $ms ms"
