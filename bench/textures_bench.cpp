@@ -180,13 +180,15 @@ void Upload(benchmark::State& state, bool withMipmaps)
         for (size_t i = 0; i < stages.size(); ++i) {
             const Stage& s = stages[i];
             glBindTexture(GL_TEXTURE_2D, names[i]);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             if (withMipmaps) {
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
                 gluBuild2DMipmaps(GL_TEXTURE_2D, 3, s.texW, s.texH, GL_RGBA, GL_UNSIGNED_BYTE, s.texture.data());
             } else {
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
                 glTexImage2D(GL_TEXTURE_2D, 0, 3, s.texW, s.texH, 0, GL_RGBA, GL_UNSIGNED_BYTE, s.texture.data());
             }
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         }
         glFinish();
         state.PauseTiming();
