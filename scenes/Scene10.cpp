@@ -1,17 +1,67 @@
-// Scene 10 — Ring of pulsing cubes before a lit wall.
-// Depends on engine/ (state, timeline) and OpenGL 1.1.
-#include "Scenes.h"
+// Scene 10 — Ring of pulsing cubes before a lit wall. Sixteen textured cubes on a ring of radius
+// 3 that tumbles about the centre, each growing and shrinking at its own rate (some turn inside
+// out); behind them a lit wall whose texture pulses and turns; the light follows the animation;
+// for 400 frames in the middle a masked picture wobbles in the lower left corner.
+// Depends on engine/ (state, timeline, scene kit) and OpenGL 1.1.
+#include "Scene10.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
 
 #include "DemoState.h"
+#include "SceneKit.h"
+#include "Scenes.h"
 #include "Timeline.h"
 
 // ---- state: set once at program start; nothing resets it, so the scene plays once per run
 static SceneTimeline timeline{128, 900, 64};
 
+// Angle of the next cube; a whole turn per frame, so the cubes keep their places.
+static float cubeRingPhase = 4.0f;
+static float cubePosition[3] = {0.0f, 0.0f, 0.0f};
+static float cubeHalfSize[3] = {0.0f, 0.0f, 0.0f};
+
+static float lightPosition[4] = {3.0f, 30.0f, 3.0f, 1.0f};
+static float spotDirection[3] = {-1.0f, -1.0f, -3.0f};
+
+static float wallTexScale = 1.0f;
+static float wallTexAngle = 1.0f;  // degrees
+static float wallTexPhase = 0.0f;
+static float wallTexStep = 0.005f;
+
+static int32_t overlayDelay = 300;
+static int32_t overlayFrames = 400;
+
+// Texture slots.
+static constexpr GLuint cubeTexture = 4;
+static constexpr GLuint wallTexture = 5;
+static constexpr GLuint overlayMask = 21;
+static constexpr GLuint overlayPicture = 20;
+
+static void PulseWallTexture();
+static void DrawTexturedCube();
+static void DrawOverlay();
+
 void InitScene10()
 {
     ResetSceneNumbers();
     cameraTargetX = 128.0;
+
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_COLOR_MATERIAL);
+
+    // Only position and direction: the light keeps GL's other defaults (no cut-off).
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
+    glLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, spotDirection);
+    glEnable(GL_TEXTURE_2D);
+
     sceneRunning = true;
     showScene10 = true;
 }
@@ -19,8 +69,161 @@ void InitScene10()
 void DrawScene10()
 {
     SceneTimelineStep(timeline);
+
+    glPushMatrix();  // outer: the wall's level
+    glPushMatrix();  // inner: the ring's tumble
+
+    glRotatef(sceneParamA, 1.0f, 0.0f, 0.0f);  // last frame's angles
+    glRotatef(sceneParamC, 0.0f, 1.0f, 0.0f);
+    glRotatef(sceneParamB, 0.0f, 0.0f, 1.0f);
+
+    const double t = sceneClock;
+    sceneParamA = float(64.0 * std::sin(t) / M_PI);
+    sceneParamC += 2.0;
+    sceneParamB += 0.5;
+    sceneClock += 0.05;
+
+    // Sixteen passes of a float loop (it stands just above 2 pi after them). Each cube's size
+    // swings at a rate set by its place a on the ring; the first (a = 0) has no size at all.
+    for (float a = 0.0f; a < 2.0 * M_PI; a += M_PI / 8.0) {
+        cubePosition[0] = float(3.0 * std::sin(double(cubeRingPhase)));
+        cubePosition[1] = float(3.0 * std::cos(double(cubeRingPhase)));
+        cubePosition[2] = 0.0f;
+        cubeRingPhase += M_PI / 8.0;
+        const float halfSize = float(std::sin(double(a) * cubeRingPhase / 360.0));
+        cubeHalfSize[0] = cubeHalfSize[1] = cubeHalfSize[2] = halfSize;
+
+        glBindTexture(GL_TEXTURE_2D, cubeTexture);
+        glPushMatrix();
+        glTranslatef(cubePosition[0], cubePosition[1], cubePosition[2]);
+        DrawTexturedCube();
+        glPopMatrix();
+    }
+
+    glPopMatrix();  // back to the camera
+
+    glBindTexture(GL_TEXTURE_2D, wallTexture);
+    PulseWallTexture();
+
+    // The light swings with the tumble, given in the camera's frame (last cube, this frame's
+    // angles).
+    spotDirection[1] = sceneParamA * cubePosition[1];
+    spotDirection[2] = sceneParamC * cubePosition[0];
+    lightPosition[0] = 2.0f * sceneParamA;
+    lightPosition[2] = 2.0f * sceneParamA;
+    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
+    glLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, spotDirection);
+
+    DrawBackdropQuad(14.0f, 14.0f, -12.0f);
+
+    glPopMatrix();  // outer
+
+    glPushMatrix();
+    if (overlayDelay != 0) {
+        overlayDelay -= 1;
+    } else if (overlayFrames != 0) {
+        DrawOverlay();
+        overlayFrames -= 1;
+    }
+    glPopMatrix();
+}
+
+// ---- helpers
+
+// Sets the wall's texture matrix from the current values, then moves them on. The matrix stays
+// set after the frame, so next frame's cubes wear it too.
+static void PulseWallTexture()
+{
+    SetTextureMatrix([] {
+        glScalef(wallTexScale, wallTexScale, wallTexScale);
+        glTranslatef(0.5f, 0.5f, 0.0f);
+        glRotatef(wallTexAngle, 0.0f, 0.0f, 1.0f);
+        glTranslatef(-0.5f, -0.5f, 0.0f);
+    });
+
+    // The constant term outweighs the tumble's, so the phase keeps growing past 2 and from then
+    // on the step turns round every frame.
+    wallTexPhase = float(wallTexPhase + sceneParamA * double(wallTexStep) / 16.0 + 0.025);
+    TurnAtBounds(wallTexPhase, wallTexStep, 2.0f);
+    wallTexScale = float(std::sin(wallTexPhase * M_PI / 4.0) + 2.5);
+    wallTexAngle = float(wallTexAngle + std::sin(double(wallTexScale)));
+}
+
+// One batch of six faces of half extents cubeHalfSize; a negative size turns it inside out.
+static void DrawTexturedCube()
+{
+    const float x = cubeHalfSize[0], y = cubeHalfSize[1], z = cubeHalfSize[2];
+    glBegin(GL_QUADS);
+    // front
+    glNormal3f(0.0f, 0.0f, 1.0f);
+    glTexCoord2f(0.0f, 0.0f); glVertex3f(-x, -y, z);
+    glTexCoord2f(1.0f, 0.0f); glVertex3f(x, -y, z);
+    glTexCoord2f(1.0f, 1.0f); glVertex3f(x, y, z);
+    glTexCoord2f(0.0f, 1.0f); glVertex3f(-x, y, z);
+    // back
+    glNormal3f(0.0f, 0.0f, -1.0f);
+    glTexCoord2f(1.0f, 0.0f); glVertex3f(-x, -y, -z);
+    glTexCoord2f(1.0f, 1.0f); glVertex3f(-x, y, -z);
+    glTexCoord2f(0.0f, 1.0f); glVertex3f(x, y, -z);
+    glTexCoord2f(0.0f, 0.0f); glVertex3f(x, -y, -z);
+    // top
+    glNormal3f(0.0f, 1.0f, 0.0f);
+    glTexCoord2f(0.0f, 1.0f); glVertex3f(-x, y, -z);
+    glTexCoord2f(0.0f, 0.0f); glVertex3f(-x, y, z);
+    glTexCoord2f(1.0f, 0.0f); glVertex3f(x, y, z);
+    glTexCoord2f(1.0f, 1.0f); glVertex3f(x, y, -z);
+    // bottom
+    glNormal3f(0.0f, -1.0f, 0.0f);
+    glTexCoord2f(1.0f, 1.0f); glVertex3f(-x, -y, -z);
+    glTexCoord2f(0.0f, 1.0f); glVertex3f(x, -y, -z);
+    glTexCoord2f(0.0f, 0.0f); glVertex3f(x, -y, z);
+    glTexCoord2f(1.0f, 0.0f); glVertex3f(-x, -y, z);
+    // right
+    glNormal3f(1.0f, 0.0f, 0.0f);
+    glTexCoord2f(1.0f, 0.0f); glVertex3f(x, -y, -z);
+    glTexCoord2f(1.0f, 1.0f); glVertex3f(x, y, -z);
+    glTexCoord2f(0.0f, 1.0f); glVertex3f(x, y, z);
+    glTexCoord2f(0.0f, 0.0f); glVertex3f(x, -y, z);
+    // left
+    glNormal3f(-1.0f, 0.0f, 0.0f);
+    glTexCoord2f(0.0f, 0.0f); glVertex3f(-x, -y, -z);
+    glTexCoord2f(1.0f, 0.0f); glVertex3f(-x, -y, z);
+    glTexCoord2f(1.0f, 1.0f); glVertex3f(-x, y, z);
+    glTexCoord2f(0.0f, 1.0f); glVertex3f(-x, y, -z);
+    glEnd();
+}
+
+// The picture in the lower left corner, wobbling in depth with the clock of this frame.
+static void DrawOverlay()
+{
+    glTranslatef(-9.0f, -9.0f, float(0.5 * std::sin(16.0 * sceneClock)));
+    DrawMaskedOverlay(overlayMask, overlayPicture, 2.5f, -13.0f, true);
 }
 
 void DoneScene10()
 {
+    // Texturing stays on for the next scene.
+    ResetTextureAndModelviewMatrices();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_LIGHT0);
+}
+
+Scene10Numbers ReadScene10Numbers()
+{
+    Scene10Numbers n{};
+    n.timeline = timeline;
+    n.cubeRingPhase = cubeRingPhase;
+    for (int i = 0; i < 3; ++i) {
+        n.cubePosition[i] = cubePosition[i];
+        n.cubeHalfSize[i] = cubeHalfSize[i];
+        n.spotDirection[i] = spotDirection[i];
+    }
+    for (int i = 0; i < 4; ++i) n.lightPosition[i] = lightPosition[i];
+    n.wallTexScale = wallTexScale;
+    n.wallTexAngle = wallTexAngle;
+    n.wallTexPhase = wallTexPhase;
+    n.wallTexStep = wallTexStep;
+    n.overlayDelay = overlayDelay;
+    n.overlayFrames = overlayFrames;
+    return n;
 }

@@ -1,0 +1,13 @@
+// Scene09 — scene 09's own numbers as they stand after the last frame it drew, for the tests
+// that follow them through a headless show. Nothing in the show reads them this way.
+// Depends on engine/Timeline.
+#pragma once
+
+#include "Timeline.h"
+
+struct Scene09Numbers {
+    SceneTimeline timeline;
+    float backdropScroll, backdropZoom, backdropZoomPhase;
+};
+
+Scene09Numbers ReadScene09Numbers();
