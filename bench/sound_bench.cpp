@@ -1,21 +1,47 @@
 // sound_bench — the sound library's costs: loading a 3-minute MP3 (what the show waits for, and
-// the whole decoding behind it), and the spectrum each frame asks for (on the virtual clock,
-// and the analysis alone). The MP3 is made here from generated tones with the lame encoder.
-// Depends on Google Benchmark, platform/SoundLibrary and platform/SoundSpectrum.
+// the whole decoding behind it), the spectrum each frame asks for (on the virtual clock, and
+// the analysis alone), and the audio callback's mixing of one device buffer, with a count of
+// the allocations it makes (none). The MP3 is made here from generated tones with the lame
+// encoder. Depends on Google Benchmark and platform/SoundLibrary, SoundDecoder, SoundMixer and
+// SoundSpectrum.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "SoundDecoder.h"
 #include "SoundLibrary.h"
+#include "SoundMixer.h"
 #include "SoundSpectrum.h"
+
+// Every allocation of the program is counted, to show what the mixing makes. (The replaced new
+// and delete are a matching pair; GCC cannot see that through inlining.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static std::atomic<long> allocations{0};
+void* operator new(size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -123,6 +149,32 @@ void BM_SpectrumPerFrame(benchmark::State& state)
     FSOUND_Close();
 }
 BENCHMARK(BM_SpectrumPerFrame)->Unit(benchmark::kMicrosecond);
+
+// One device buffer (1024 frames) of the looping piece, its volume changing every eighth buffer
+// so that most buffers glide, as during a fade.
+void BM_MixDeviceBuffer(benchmark::State& state)
+{
+    std::ifstream in(LongPiece(), std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::shared_ptr<DecodedMusic> music = DecodedMusic::Decode(bytes, mixRate);
+    if (!music) {
+        state.SkipWithError("the music did not decode");
+        return;
+    }
+    music->WaitComplete();
+    MixerVoice voice;
+    voice.Start(music.get(), true, 255);
+    std::vector<float> buffer(2 * 1024);
+    long buffers = 0;
+    long before = allocations.load();
+    for (auto _ : state) {
+        if (++buffers % 8 == 0) voice.volume.store(static_cast<int>(255 - buffers / 8 % 256));
+        MixVoices(&voice, 1, buffer.data(), 1024);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.counters["allocations"] = static_cast<double>(allocations.load() - before);
+}
+BENCHMARK(BM_MixDeviceBuffer)->Unit(benchmark::kMicrosecond);
 
 // The analysis alone: window, transform, magnitudes.
 void BM_SpectrumAnalysis(benchmark::State& state)

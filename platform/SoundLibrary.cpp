@@ -7,7 +7,7 @@
 //     stop), so its output at any moment is worked out from the decoded music on demand. The
 //     capture tool drives this with its virtual clock, which makes every run identical; a
 //     machine without sound gets it on the real clock, so the show and its spectrum still run.
-// Depends on SDL2 audio, SoundDecoder (libmpg123) and SoundSpectrum (kissfft).
+// Depends on SDL2 audio, SoundDecoder (libmpg123), SoundMixer and SoundSpectrum (kissfft).
 #include "SoundLibrary.h"
 
 #include <SDL.h>
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "SoundDecoder.h"
+#include "SoundMixer.h"
 #include "SoundSpectrum.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -41,23 +42,10 @@ struct FSOUND_DSPUNIT {
 namespace {
 
 constexpr float libraryVersion = 3.76f;
-// A volume change glides over this many frames (one device buffer), so a fade has no clicks.
-constexpr int volumeRampFrames = 1024;
 constexpr int deviceBufferFrames = 1024;
 // What the device has been handed, kept for the spectrum (a power of two, many buffers long).
 constexpr int64_t outputRingFrames = 16384;
 constexpr int maxChannelCount = 1024;
-
-float RampGain(float from, float to, int64_t elapsedFrames)
-{
-    if (elapsedFrames >= volumeRampFrames) return to;
-    return from + (to - from) * (static_cast<float>(elapsedFrames) / volumeRampFrames);
-}
-
-float VolumeGain(int volume)
-{
-    return static_cast<float>(volume) / 255.0f;
-}
 
 double SteadySeconds()
 {
@@ -97,29 +85,6 @@ struct ClockVoice {
     }
 };
 
-// A channel as the device callback sees it.
-struct DeviceVoice {
-    // Written by the program under the device lock; the callback clears music when a sound
-    // that does not loop ends.
-    const DecodedMusic* music = nullptr;
-    bool loop = false;
-    size_t position = 0;
-    // The volume asked for; the callback glides towards it.
-    std::atomic<int> volume{255};
-    // The callback's own ramp.
-    int rampVolume = 255;
-    float rampFrom = 1.0f;
-    float rampTo = 1.0f;
-    int64_t rampElapsed = volumeRampFrames;
-
-    void SetGainAtOnce(int v)
-    {
-        rampVolume = v;
-        rampFrom = rampTo = VolumeGain(v);
-        rampElapsed = volumeRampFrames;
-    }
-};
-
 enum class Output { None, Device, Clock };
 
 struct SoundState {
@@ -144,7 +109,7 @@ struct SoundState {
 
     // Device output.
     SDL_AudioDeviceID device = 0;
-    std::unique_ptr<DeviceVoice[]> deviceVoices;
+    std::unique_ptr<MixerVoice[]> deviceVoices;
     std::vector<std::shared_ptr<DecodedMusic>> deviceHolds;  // keeps what the callback reads
     std::atomic<float> ring[outputRingFrames];               // mono, as handed to the device
     // Published by the callback after each buffer (a sequence lock: odd while writing).
@@ -233,38 +198,7 @@ void MixDevice(void*, Uint8* stream, int length)
     SoundState& s = State();
     float* out = reinterpret_cast<float*>(stream);
     const int frames = length / static_cast<int>(2 * sizeof(float));
-    std::fill(out, out + 2 * frames, 0.0f);
-
-    for (int c = 0; c < s.channelCount; ++c) {
-        DeviceVoice& voice = s.deviceVoices[c];
-        if (!voice.music) continue;
-        int volume = voice.volume.load(std::memory_order_relaxed);
-        if (volume != voice.rampVolume) {
-            voice.rampFrom = RampGain(voice.rampFrom, voice.rampTo, voice.rampElapsed);
-            voice.rampTo = VolumeGain(volume);
-            voice.rampElapsed = 0;
-            voice.rampVolume = volume;
-        }
-        // Complete first: once it is seen, the decoded count read after it is the length.
-        bool complete = voice.music->Complete();
-        size_t available = voice.music->Decoded();
-        const float* pcm = voice.music->Frames();
-        for (int i = 0; i < frames; ++i) {
-            if (voice.position >= available) {
-                if (!complete) break;  // the decoder is behind: silence until it catches up
-                if (!voice.loop || available == 0) {
-                    voice.music = nullptr;
-                    break;
-                }
-                voice.position = 0;
-            }
-            float gain = RampGain(voice.rampFrom, voice.rampTo, voice.rampElapsed);
-            if (voice.rampElapsed < volumeRampFrames) ++voice.rampElapsed;
-            out[2 * i] += pcm[2 * voice.position] * gain;
-            out[2 * i + 1] += pcm[2 * voice.position + 1] * gain;
-            ++voice.position;
-        }
-    }
+    MixVoices(s.deviceVoices.get(), s.channelCount, out, frames);
 
     int64_t handed = s.framesHanded.load(std::memory_order_relaxed);
     for (int i = 0; i < frames; ++i)
@@ -404,7 +338,7 @@ bool FSOUND_Init(int mixRate, int maxChannels, unsigned flags)
     s.playing.assign(maxChannels, nullptr);
     s.clockVoices.assign(maxChannels, ClockVoice());
     s.deviceHolds.assign(maxChannels, nullptr);
-    s.deviceVoices.reset(new DeviceVoice[maxChannels]);
+    s.deviceVoices.reset(new MixerVoice[maxChannels]);
     s.fftUnit.active = false;
     s.framesHanded.store(0);
     s.lastBufferFrames.store(0);
@@ -468,12 +402,7 @@ int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample)
     } else {
         s.deviceHolds[channel] = sample->music;
         SDL_LockAudioDevice(s.device);
-        DeviceVoice& voice = s.deviceVoices[channel];
-        voice.music = sample->music.get();
-        voice.loop = sample->loop;
-        voice.position = 0;
-        voice.volume.store(s.volumes[channel], std::memory_order_relaxed);
-        voice.SetGainAtOnce(s.volumes[channel]);
+        s.deviceVoices[channel].Start(sample->music.get(), sample->loop, s.volumes[channel]);
         SDL_UnlockAudioDevice(s.device);
     }
     s.playing[channel] = sample;
