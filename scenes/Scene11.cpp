@@ -1,17 +1,40 @@
-// Scene 11 — Glowing lattice torus before a turning backdrop.
-// Depends on engine/ (state, timeline) and OpenGL 1.1.
-#include "Scenes.h"
+// Scene 11 — Glowing lattice torus before a turning backdrop: a sphere-mapped lattice torus,
+// added onto the frame so that it glows, circles and spins off-centre in front of a flat picture
+// that turns slowly about its centre.
+// Depends on engine/ (state, timeline, SceneKit), models/ (Scene11Model) and OpenGL 1.1.
+#include "Scene11.h"
+
+#include <GL/gl.h>
 
 #include "DemoState.h"
+#include "Models.h"
+#include "SceneKit.h"
+#include "Scenes.h"
 #include "Timeline.h"
 
 // ---- state: set once at program start; nothing resets it, so the scene plays once per run
 static SceneTimeline timeline{128, 700, 64};
+static float backdropAngle = 1.0f;      // half the backdrop texture's turn, degrees
+static float backdropSpinPhase = 0.0f;  // + 0.005 a frame; the angle is 90 times it
+
+static void SpinBackdropTexture();
 
 void InitScene11()
 {
     ResetSceneNumbers();
     cameraTargetX = 128.0;
+
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_COLOR_MATERIAL);
+
+    // No colour of its own: the white that comes in adds the torus's texels at full strength.
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glEnable(GL_TEXTURE_2D);
+
     sceneRunning = true;
     showScene11 = true;
 }
@@ -19,8 +42,58 @@ void InitScene11()
 void DrawScene11()
 {
     SceneTimelineStep(timeline);
+
+    // The torus: turned side-on, circling about x and spinning about its own axis, 1.6
+    // degrees a frame each, off the centre by (-8, -4).
+    glPushMatrix();
+    const float t = sceneClock;
+    glRotatef(90.0f, 0.0f, 1.0f, 0.0f);
+    glRotatef(32.0f * t, 1.0f, 0.0f, 0.0f);
+    glTranslatef(-8.0f, -4.0f, 0.0f);
+    glRotatef(32.0f * t, 0.0f, 0.0f, 1.0f);
+    sceneClock = float(double(sceneClock) + 0.05);
+
+    // Drawn first, over the cleared screen, additively; it reflects through the texture
+    // matrix the backdrop left in the frame before.
+    glEnable(GL_BLEND);
+    glBindTexture(GL_TEXTURE_2D, 16);
+    EnableSphereMap();
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    DrawModel(Scene11Model);
+    glPopMatrix();
+
+    glDisable(GL_BLEND);
+    DisableTexGen();
+
+    // The backdrop behind it, opaque, with its own texture coordinates.
+    SpinBackdropTexture();
+    glBindTexture(GL_TEXTURE_2D, 17);
+    DrawBackdropQuad(14.0f, 14.0f, -8.0f);
+}
+
+Scene11Numbers ReadScene11Numbers()
+{
+    return {timeline, backdropAngle, backdropSpinPhase};
 }
 
 void DoneScene11()
 {
+    DisableTexGen();
+    glDisable(GL_TEXTURE_2D);
+    ResetTextureAndModelviewMatrices();
+}
+
+// ---- helpers
+
+// Turns the backdrop's picture about its centre. The texture matrix keeps this value until
+// the next frame, so the next torus reflects with it too.
+static void SpinBackdropTexture()
+{
+    SetTextureMatrix([] {
+        glTranslatef(0.5f, 0.5f, 0.0f);
+        glRotatef(2.0f * backdropAngle, 0.0f, 0.0f, 1.0f);
+        glTranslatef(-0.5f, -0.5f, 0.0f);
+    });
+    backdropSpinPhase = float(double(backdropSpinPhase) + 0.005);
+    backdropAngle = float(90.0 * double(backdropSpinPhase));
 }
