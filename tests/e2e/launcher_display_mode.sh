@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The display mode in an X server that has an 800x600 mode (Xorg with its dummy driver, 1280x1024
+# at start): GO! with the box ticked switches the display to 800x600 for the show and Escape puts
+# it back; GO! with the box unticked never changes it.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+source "$(dirname "$0")/xlib.sh"
+
+[ -x /usr/lib/xorg/Xorg ] && [ -f /usr/lib/xorg/modules/drivers/dummy_drv.so ] ||
+    fail "needs Xorg and its dummy driver (xserver-xorg-core, xserver-xorg-video-dummy)"
+cat >"$work/xorg.conf" <<'EOF'
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoAddGPU" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 65536
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0 - 1000.0
+    VertRefresh 5.0 - 200.0
+    Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
+    Modeline "1280x1024" 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Modes "1280x1024" "800x600"
+        Virtual 1280 1024
+    EndSubSection
+EndSection
+EOF
+Xorg -displayfd 7 -config "$work/xorg.conf" -noreset -nolisten tcp -logfile "$work/xorg.log" \
+    7>"$work/display" >"$work/xorg.out" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xorg did not start" "$work/xorg.log"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+root_size() { xwininfo -root | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
+[ "$(root_size)" = 1280x1024 ] || fail "the display starts at $(root_size)"
+
+# run_show KEYS: the player's card gets KEYS, then GO!; prints the demo window's id.
+run_show() {
+    "$build"/tarnis 2>"$work/stderr" &
+    player=$!
+    local card=""
+    for _ in $(seq 200); do
+        card=$(xdotool search --onlyvisible --pid "$player" 2>/dev/null | head -n1) || true
+        [ -n "$card" ] && break
+        sleep 0.1
+    done
+    [ -n "$card" ] || fail "no launcher window" "$work/stderr"
+    sleep 0.3
+    xdotool windowfocus --sync "$card"
+    [ -n "$1" ] && xdotool key "$1"
+    xdotool mousemove --window "$card" 294 128 click 1
+}
+
+end_show() {
+    xdotool windowfocus --sync "$1"
+    xdotool key Escape
+    local t0=$(date +%s%N)
+    set +e
+    wait "$player"
+    local rc=$?
+    set -e
+    local ms=$(( ($(date +%s%N) - t0) / 1000000 ))
+    [ "$rc" = 0 ] || fail "exit code $rc" "$work/stderr"
+    [ "$ms" -lt 1000 ] || fail "Escape took $ms ms"
+}
+
+run_show space
+demo=$(wait_window "TARNIS old school style demo" 20) || fail "no demo window" "$work/stderr"
+sleep 2
+[ "$(root_size)" = 800x600 ] || fail "full screen: the display is at $(root_size)" "$work/stderr"
+geometry=$(xwininfo -id "$demo")
+grep -q "Absolute upper-left X:  0" <<<"$geometry" && grep -q "Absolute upper-left Y:  0" <<<"$geometry" &&
+    grep -q "Width: 800" <<<"$geometry" && grep -q "Height: 600" <<<"$geometry" || fail "demo window: $geometry"
+colours=$(import -window root -format '%k' info:)
+[ "$colours" -gt 16 ] || fail "the screen shows only $colours colours"
+end_show "$demo"
+[ "$(root_size)" = 1280x1024 ] || fail "after the full-screen show the display is at $(root_size)"
+echo "ok: ticked: 800x600 for the show, 1280x1024 after"
+
+run_show ""
+demo=$(wait_window "TARNIS old school style demo" 20) || fail "no demo window" "$work/stderr"
+for _ in 1 2 3 4; do
+    sleep 0.5
+    [ "$(root_size)" = 1280x1024 ] || fail "windowed: the display changed to $(root_size)"
+done
+end_show "$demo"
+[ "$(root_size)" = 1280x1024 ] || fail "after the windowed show the display is at $(root_size)"
+echo "ok: unticked: the display stayed at 1280x1024"
