@@ -94,6 +94,9 @@ public:
         if (!form.Handle() && !CreateNativeWindow(form, false)) return;
         SDL_ShowWindow(form.Handle()->window);
         SDL_RaiseWindow(form.Handle()->window);
+        // A window that is shown is the active one and takes the keyboard, with a window manager
+        // (which may not hand the focus over from a window that just went) or without one.
+        SDL_SetWindowInputFocus(form.Handle()->window);
     }
 
     void DestroyWindow(TForm& form) override
