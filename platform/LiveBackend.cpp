@@ -105,6 +105,11 @@ public:
         if (!w) return;
         if (w->window == fullScreenWindow) fullScreenWindow = nullptr;
         windows.erase(SDL_GetWindowID(w->window));
+        // SDL has one cursor for all its windows: the hand of a control must not outlive it.
+        if (cursorShown != TCursor::crDefault) {
+            SDL_SetCursor(SDL_GetDefaultCursor());
+            cursorShown = TCursor::crDefault;
+        }
         if (insideHitTest) {
             // SDL is still handling this window's press: hide it now, destroy it afterwards.
             SDL_HideWindow(w->window);
