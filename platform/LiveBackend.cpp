@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-
 #include <vector>
 
 #include "Backend.h"
