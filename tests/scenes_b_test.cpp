@@ -107,14 +107,14 @@ struct TurnWatch {
 
 struct Golden {
     int scene;
-    long frame;  // the scene's own frame
+    long frame;  // show frame
 };
 const Golden goldens[] = {
-    {4, 302}, {4, 486}, {4, 886},    // overlay's first frame; leaning ring; tilted ring, overlay gone
-    {6, 1},   {6, 201}, {6, 401},    // one texel; full picture with overlay A; both, closing in
-    {9, 136}, {9, 336}, {9, 836},    // torus face on; tumbling; before the pan-out
-    {10, 174}, {10, 374}, {10, 574},  // cubes alone; with the overlay; mid-pulse
-    {12, 150}, {12, 350}, {12, 550},  // spheres lined up; tilted wall; the picture's tiles
+    {4, 3116}, {4, 3300}, {4, 3700},    // overlay's first frame; leaning ring; tilted ring, overlay gone
+    {6, 4603}, {6, 4803}, {6, 5003},    // one texel; full picture with overlay A; both, closing in
+    {9, 6100}, {9, 6300}, {9, 6800},    // torus face on; tumbling; before the pan-out
+    {10, 7200}, {10, 7400}, {10, 7600},  // cubes alone; with the overlay; mid-pulse
+    {12, 8900}, {12, 9100}, {12, 9300},  // spheres lined up; tilted wall; the picture's tiles
 };
 
 int SceneOfStep(int step)
@@ -299,14 +299,14 @@ void WatchFrame(long)
 std::string GoldenName(const Golden& g)
 {
     char name[32];
-    std::snprintf(name, sizeof name, "scene%02d-%04ld", g.scene, g.frame);
+    std::snprintf(name, sizeof name, "scene%02d-%05ld", g.scene, g.frame);
     return name;
 }
 
-void CompareGoldens()
+void CompareGoldens(long frame)
 {
     for (const Golden& g : goldens) {
-        if (g.scene != SceneOfStep(sequencerStep) || g.frame != sceneFrame) continue;
+        if (g.frame != frame) continue;
         const std::string verdict = CompareWithGolden(GoldenName(g), showWidth, showHeight,
                                                       ReadFrame(showWidth, showHeight));
         Report("g " + GoldenName(g) + " " + (verdict.empty() ? "ok" : verdict));
@@ -367,7 +367,7 @@ ShowRecord Play(bool music, long stopAfter)
     run.stopAfterFrame = stopAfter;
     run.onFrame = [music](long frame) {
         WatchFrame(frame);
-        if (!music) CompareGoldens();
+        if (!music) CompareGoldens(frame);
     };
     run.onStepDone = ReportHandedOnState;
 
