@@ -70,7 +70,11 @@ sleep 2
 geometry=$(xwininfo -id "$demo")
 grep -q "Width: 800" <<<"$geometry" && grep -q "Height: 600" <<<"$geometry" || fail "demo window: $geometry"
 [ "$(root_size)" = "$screen" ] || fail "windowed show: the screen is now $(root_size)"
-colours=$(import -window "$demo" -format '%k' info:)
+for _ in $(seq 60); do
+    colours=$(import -window "$demo" -format '%k' info:)
+    [ "$colours" -gt 16 ] && break
+    sleep 0.25
+done
 [ "$colours" -gt 16 ] || fail "the demo window shows only $colours colours"
 xdotool windowfocus --sync "$demo"
 xdotool key Escape
