@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The real player in a real X server: it opens its window with the demo's caption, shows frames,
-# and Escape ends it with exit code 0 well within a second. Sound goes to SDL's disk driver.
+# The real player in a real X server: after GO! on the launcher card it opens its window with the
+# demo's caption and the application's title, shows frames, and Escape ends it with exit code 0
+# well within a second. Sound goes to SDL's disk driver.
 set -euo pipefail
 build="$1"
 source "$(dirname "$0")/xlib.sh"
@@ -9,6 +10,8 @@ start_x
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 "$build"/tarnis 2>"$work/stderr" &
 player=$!
+card=$(wait_card "$player") || fail "no launcher card" "$work/stderr"
+click_go "$card"
 win=$(wait_window "TARNIS old school style demo" 20) || fail "no demo window" "$work/stderr"
 
 name=$(xprop -id "$win" WM_NAME)

@@ -36,3 +36,20 @@ wait_window() {
     done
     return 1
 }
+
+# wait_card PID: prints the id of the launcher card of the player with this process id.
+wait_card() {
+    local id
+    for _ in $(seq 200); do
+        id=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n1) || true
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+# click_go CARD: presses the card's GO! picture (at 271,109, 47 by 38) with the left button.
+click_go() {
+    sleep 0.3
+    xdotool mousemove --window "$1" 294 128 click 1
+}
