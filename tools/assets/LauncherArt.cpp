@@ -106,6 +106,10 @@ Image Background() {
     // A sunken well where the check box sits.
     for (int y = 122; y < 139; ++y)
         for (int x = 28; x < 45; ++x) image.At(x, y) = image.At(x, y) * 0.55f;
+    // Glow that spills past the card's edge would tint the transparent surround into a speck.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (!onCard(x, y)) image.At(x, y) = pureBlue;
     return image;
 }
 
