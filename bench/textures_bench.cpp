@@ -14,6 +14,7 @@
 #include "Backend.h"
 #include "DemoState.h"
 #include "Forms.h"
+#include "OffscreenSurface.h"
 #include "PictureDecoder.h"
 #include "System.h"
 #include "Textures.h"
@@ -30,19 +31,8 @@ bool OpenContext()
         options.width = 64;
         options.height = 64;
         options.onMessageBox = [](const char*, const char*) { ++messageBoxes; };
-        SetBackend(CreateHeadlessBackend(options));
-        auto* form = new TForm;
-        HDC dc = GetDC(form);
-        PIXELFORMATDESCRIPTOR pfd;
-        pfd.nSize = 40;
-        pfd.nVersion = 1;
-        pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-        pfd.cColorBits = 32;
-        pfd.cDepthBits = 32;
-        const int format = ChoosePixelFormat(dc, &pfd);
-        if (!format || !SetPixelFormat(dc, format, &pfd)) return false;
-        HGLRC rc = CreateGLContext(dc);
-        if (!rc || !MakeGLContextCurrent(dc, rc)) return false;
+        static OffscreenSurface surface;
+        if (!OpenOffscreenSurface(options, surface)) return false;
         GetCurrentDirectory(startDirectory, startDirectorySize);
         return true;
     }();

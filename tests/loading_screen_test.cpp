@@ -14,6 +14,7 @@
 #include "DemoState.h"
 #include "Forms.h"
 #include "LoadingScreen.h"
+#include "OffscreenSurface.h"
 #include "ShowRunner.h"
 #include "System.h"
 
@@ -31,20 +32,7 @@ protected:
         HeadlessOptions options;
         options.width = frameWidth;
         options.height = frameHeight;
-        backend = CreateHeadlessBackend(options);
-        SetBackend(backend);
-        form = new TForm;
-        dc = GetDC(form);
-        PIXELFORMATDESCRIPTOR pfd;
-        pfd.nSize = 40;
-        pfd.nVersion = 1;
-        pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-        pfd.cColorBits = 32;
-        pfd.cDepthBits = 32;
-        const int format = ChoosePixelFormat(dc, &pfd);
-        ASSERT_TRUE(format && SetPixelFormat(dc, format, &pfd));
-        rc = CreateGLContext(dc);
-        ASSERT_TRUE(rc && MakeGLContextCurrent(dc, rc));
+        ASSERT_TRUE(OpenOffscreenSurface(options, surface));
 
         glShadeModel(GL_SMOOTH);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -61,17 +49,10 @@ protected:
     }
     void TearDown() override
     {
-        MakeGLContextCurrent(dc, nullptr);
-        DeleteGLContext(rc);
-        ReleaseDC(form, dc);
-        delete form;
-        delete backend;
+        CloseOffscreenSurface(surface);
     }
 
-    Backend* backend = nullptr;
-    TForm* form = nullptr;
-    HDC dc = nullptr;
-    HGLRC rc = nullptr;
+    OffscreenSurface surface;
 };
 
 }  // namespace

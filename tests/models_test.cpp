@@ -5,6 +5,7 @@
 #include "Forms.h"
 #include "ModelWalk.h"
 #include "Models.h"
+#include "OffscreenSurface.h"
 #include "System.h"
 
 #include <GL/gl.h>
@@ -273,25 +274,9 @@ protected:
         HeadlessOptions options;
         options.width = size;
         options.height = size;
-        SetBackend(CreateHeadlessBackend(options));
-        form = new TForm;
-        dc = GetDC(form);
-        PIXELFORMATDESCRIPTOR pfd;
-        pfd.nSize = 40;
-        pfd.nVersion = 1;
-        pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-        pfd.cColorBits = 32;
-        pfd.cDepthBits = 24;
-        const int format = ChoosePixelFormat(dc, &pfd);
-        ASSERT_TRUE(format && SetPixelFormat(dc, format, &pfd));
-        rc = CreateGLContext(dc);
-        ASSERT_TRUE(rc && MakeGLContextCurrent(dc, rc));
+        ASSERT_TRUE(OpenOffscreenSurface(options, surface));
     }
-    static void TearDownTestSuite()
-    {
-        MakeGLContextCurrent(dc, nullptr);
-        DeleteGLContext(rc);
-    }
+    static void TearDownTestSuite() { CloseOffscreenSurface(surface); }
     void SetUp() override
     {
         glViewport(0, 0, size, size);
@@ -302,13 +287,9 @@ protected:
         glDisable(GL_LIGHTING);
         glDisable(GL_DEPTH_TEST);
     }
-    static TForm* form;
-    static HDC dc;
-    static HGLRC rc;
+    static OffscreenSurface surface;
 };
-TForm* DrawModelInGL::form = nullptr;
-HDC DrawModelInGL::dc = nullptr;
-HGLRC DrawModelInGL::rc = nullptr;
+OffscreenSurface DrawModelInGL::surface;
 
 TEST_F(DrawModelInGL, SendsEachCornersNormalAndTextureCoordinateBeforeItsVertex)
 {

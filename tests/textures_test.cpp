@@ -23,6 +23,7 @@
 #include "Backend.h"
 #include "DemoState.h"
 #include "Forms.h"
+#include "OffscreenSurface.h"
 #include "PictureDecoder.h"
 #include "PngFile.h"
 #include "System.h"
@@ -341,9 +342,8 @@ struct FreshContext {
     HGLRC rc = nullptr;
     FreshContext()
     {
-        static TForm* form = nullptr;
-        static HDC surface = nullptr;
-        if (!form) {
+        static OffscreenSurface surface;
+        if (!surface.form) {
             HeadlessOptions options;
             options.width = 32;
             options.height = 32;
@@ -351,21 +351,11 @@ struct FreshContext {
                 ++messageBoxes;
                 lastMessage = std::string(caption) + ": " + text;
             };
-            SetBackend(CreateHeadlessBackend(options));
-            form = new TForm;
-            surface = GetDC(form);
-            PIXELFORMATDESCRIPTOR pfd;
-            pfd.nSize = 40;
-            pfd.nVersion = 1;
-            pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-            pfd.cColorBits = 32;
-            pfd.cDepthBits = 32;
-            const int format = ChoosePixelFormat(surface, &pfd);
-            EXPECT_TRUE(format && SetPixelFormat(surface, format, &pfd));
+            EXPECT_TRUE(OpenOffscreenSurface(options, surface));
         }
-        dc = surface;
-        rc = CreateGLContext(dc);
-        EXPECT_TRUE(rc && MakeGLContextCurrent(dc, rc));
+        EXPECT_TRUE(RenewOffscreenContext(surface));
+        dc = surface.dc;
+        rc = surface.rc;
         messageBoxes = 0;
         lastMessage.clear();
     }

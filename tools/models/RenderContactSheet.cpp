@@ -6,6 +6,7 @@
 #include "Backend.h"
 #include "Forms.h"
 #include "Models.h"
+#include "OffscreenSurface.h"
 #include "PngFile.h"
 #include "System.h"
 
@@ -83,18 +84,8 @@ int main(int argc, char** argv)
     HeadlessOptions options;
     options.width = sheetW;
     options.height = sheetH;
-    SetBackend(CreateHeadlessBackend(options));
-    TForm* form = new TForm;
-    HDC dc = GetDC(form);
-    PIXELFORMATDESCRIPTOR pfd;
-    pfd.nSize = 40;
-    pfd.nVersion = 1;
-    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    pfd.cColorBits = 32;
-    pfd.cDepthBits = 24;
-    const int format = ChoosePixelFormat(dc, &pfd);
-    HGLRC rc = nullptr;
-    if (!format || !SetPixelFormat(dc, format, &pfd) || !(rc = CreateGLContext(dc)) || !MakeGLContextCurrent(dc, rc)) {
+    OffscreenSurface surface;
+    if (!OpenOffscreenSurface(options, surface)) {
         std::fprintf(stderr, "tarnis-models-sheet: no GL surface\n");
         return 1;
     }
@@ -135,8 +126,7 @@ int main(int argc, char** argv)
     std::vector<uint8_t> pixels(size_t(sheetW) * sheetH * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, sheetW, sheetH, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    MakeGLContextCurrent(dc, nullptr);
-    DeleteGLContext(rc);
+    CloseOffscreenSurface(surface);
     if (!WritePng(argv[1], sheetW, sheetH, pixels.data(), true)) {
         std::fprintf(stderr, "tarnis-models-sheet: cannot write %s\n", argv[1]);
         return 3;

@@ -1,0 +1,41 @@
+// OffscreenSurface — a window-less GL surface on the headless backend.
+#include "OffscreenSurface.h"
+
+bool OpenOffscreenSurface(const HeadlessOptions& options, OffscreenSurface& s)
+{
+    s.backend = CreateHeadlessBackend(options);
+    SetBackend(s.backend);
+    s.form = new TForm;
+    s.dc = GetDC(s.form);
+    PIXELFORMATDESCRIPTOR pfd;
+    pfd.nSize = 40;
+    pfd.nVersion = 1;
+    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    pfd.iPixelType = PFD_TYPE_RGBA;
+    pfd.cColorBits = 32;
+    pfd.cDepthBits = 24;
+    int format = ChoosePixelFormat(s.dc, &pfd);
+    if (!format || !SetPixelFormat(s.dc, format, &pfd)) return false;
+    return RenewOffscreenContext(s);
+}
+
+bool RenewOffscreenContext(OffscreenSurface& s)
+{
+    s.rc = CreateGLContext(s.dc);
+    return s.rc && MakeGLContextCurrent(s.dc, s.rc);
+}
+
+void CloseOffscreenSurface(OffscreenSurface& s)
+{
+    if (s.rc) {
+        MakeGLContextCurrent(s.dc, nullptr);
+        DeleteGLContext(s.rc);
+    }
+    if (s.dc) ReleaseDC(s.form, s.dc);
+    delete s.form;
+    if (s.backend) {
+        SetBackend(nullptr);
+        delete s.backend;
+    }
+    s = OffscreenSurface{};
+}
