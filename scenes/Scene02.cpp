@@ -1,22 +1,47 @@
-// Scene 02 — Spinning dot disc.
-// Depends on engine/ (state, timeline) and OpenGL 1.1.
+// Scene 02 — Spinning dot disc. Sixteen thousand big square dots along the dot curve make a
+// disc, dark blue at its centre and almost white at its rim, that spins about y and z and rocks
+// slightly about x; the spectrum pulses in front of it while the music plays.
+// Depends on engine/ (state, timeline, dot curve) and OpenGL 1.1.
 #include "Scenes.h"
 
+#include <GL/gl.h>
+
 #include "DemoState.h"
+#include "DotCurve.h"
 #include "Timeline.h"
 
 // ---- state: set once at program start; nothing resets it, so the scene plays once per run
 static SceneTimeline timeline{128, 400, 128};
 
+static float dotCurveRadius = 12.0f;       // R
+static float dotRadiusFrequency = 0.001f;  // a: the disc's radius grows slowly along the curve
+static float dotTurnFrequency = 0.5f;      // b: about 81 turns along the curve
+
+// ---- Init
+
 void InitScene02()
 {
     ResetSceneNumbers();
     cameraTargetX = 128.0;
+    SetUpDotScene();
     sceneRunning = true;
     showScene02 = true;
 }
 
+// ---- Draw
+
 void DrawScene02()
 {
     SceneTimelineStep(timeline);
+
+    glPushMatrix();
+    TurnDotFigure();  // by the previous frame's angles: the first frame is unrotated
+    glEnable(GL_BLEND);
+    DrawDotCurve(dotCurveRadius, dotRadiusFrequency, dotTurnFrequency);
+    dotTurnFrequency = float(dotTurnFrequency + 0.000002);
+    glPopMatrix();
+    glDisable(GL_BLEND);
+
+    // With the music, blending is on again after the bars and stays on for the next scene.
+    DrawDotSceneSpectrum();
 }
