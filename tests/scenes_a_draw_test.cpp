@@ -182,7 +182,8 @@ TEST_F(FeedbackTest, DotCurveSendsItsDotsInOrderWithTheirShadeAndReach)
         {"disc", 12.0f, 0.001f, 0.5f, 12.0f * std::sin(1.024f), 6.0f},
         // Many petals reach the full R.
         {"rosette at the start", 5.0f, 0.10008f, 0.00205f, 5.0f, 2.5f},
-        {"rosette, mirrored", 5.0f, -0.0076964f, 0.003734f, 5.0f * std::sin(0.0076964f * 1024.0f), 2.5f},
+        // After its last frame: a negative frequency only mirrors the loops.
+        {"rosette at the end", 5.0f, -0.0076964f, 0.003734f, 5.0f, 2.5f},
     };
     for (const Case& c : cases) {
         View(16.0);
