@@ -9,6 +9,7 @@
 
 #include <GL/gl.h>
 
+#include <array>
 #include <cmath>
 
 #include "DemoState.h"
@@ -49,14 +50,17 @@ static const DriftingPanel panels[5] = {
     {18, 12, 242, 9, 2.3f, {51.0f, -34.0f, -32.0f}, {-0.05f, 0.03f, 0.03f}, false},
     {19, 93, 227, 252, 3.0f, {58.0f, 36.0f, -36.0f}, {-0.05f, -0.03f, 0.03f}, false},
 };
-static float panelPosition[5][3] = {
-    {-22.0f, -11.0f, -16.0f}, {28.0f, -12.0f, -18.0f}, {-38.0f, 20.0f, -22.0f},
-    {51.0f, -34.0f, -32.0f},  {58.0f, 36.0f, -36.0f},
-};
+// Where the panels are now; each starts at its start position.
+static std::array<std::array<float, 3>, 5> panelPosition = [] {
+    std::array<std::array<float, 3>, 5> start;
+    for (int p = 0; p < 5; ++p)
+        for (int axis = 0; axis < 3; ++axis) start[p][axis] = panels[p].start[axis];
+    return start;
+}();
 
 static void DrawBeadRing();
 static void MoveDriftingPanels();
-static void DrawDriftingPanel(const DriftingPanel& panel, const float position[3]);
+static void DrawDriftingPanel(const DriftingPanel& panel, const std::array<float, 3>& position);
 
 // ---- Init
 
@@ -220,7 +224,7 @@ static void MoveDriftingPanels()
 {
     for (int p = 0; p < 5; ++p) {
         const DriftingPanel& panel = panels[p];
-        float* position = panelPosition[p];
+        std::array<float, 3>& position = panelPosition[p];
         for (int axis = 0; axis < 3; ++axis) position[axis] = position[axis] + panel.change[axis];
         const bool pastBound = panel.movesRight ? position[0] >= 32.0f : position[0] <= -32.0f;
         if (pastBound) {
@@ -230,7 +234,7 @@ static void MoveDriftingPanels()
 }
 
 // A panel two units high lying eight units behind its position, its picture tinted and added.
-static void DrawDriftingPanel(const DriftingPanel& panel, const float position[3])
+static void DrawDriftingPanel(const DriftingPanel& panel, const std::array<float, 3>& position)
 {
     glPushMatrix();
     glBindTexture(GL_TEXTURE_2D, panel.textureSlot);
