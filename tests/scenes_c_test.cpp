@@ -58,7 +58,7 @@ const Golden goldens[] = {
     {13, stepHeart, 129, false},   {13, stepHeart, 588, false},   {13, stepHeart, 988, false},
     {13, stepHeart, 588, true},    {13, stepHeart, 988, true},
     // The closing picture just centred, in the fade, and swinging out.
-    {15, stepClosing, 129, true},  {15, stepClosing, 1220, true}, {15, stepClosing, 2020, true},
+    {15, stepClosing, 129, true},  {15, stepClosing, 1220, true}, {15, stepClosing, 2005, true},
 };
 
 std::string GoldenName(const Golden& g)
