@@ -57,6 +57,7 @@ public:
 
 Backend& ActiveBackend();
 void SetBackend(Backend* backend);
+bool HasActiveBackend();
 
 // The two backends.
 Backend* CreateLiveBackend();

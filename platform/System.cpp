@@ -29,6 +29,11 @@ void SetBackend(Backend* backend)
     activeBackend = backend;
 }
 
+bool HasActiveBackend()
+{
+    return activeBackend != nullptr;
+}
+
 HDC GetDC(TForm* form) { return ActiveBackend().GetDC(*form); }
 void ReleaseDC(TForm* form, HDC dc) { ActiveBackend().ReleaseDC(*form, dc); }
 int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* pfd) { return ActiveBackend().ChoosePixelFormat(dc, *pfd); }

@@ -32,6 +32,7 @@ std::map<int, std::vector<double>> CameraByStep(const std::string& report)
 TEST(Show, EveryStepPlaysItsFramesAndSwingsTheCamera)
 {
     ShowRun run;
+    run.drawFrame = [](long) { return false; };  // numbers only
     run.onFrame = [](long) {
         std::ostringstream line;
         line.precision(17);
@@ -66,6 +67,7 @@ TEST(Show, EscapeDuringAStepClosesWithinOneWaitTurnWithoutItsDone)
     // Escape after the 10th frame of step 3: no further frame, and step 3's Done never runs.
     const long stopAt = 1626 + 526 + 10;
     ShowRun run;
+    run.drawFrame = [](long) { return false; };
     run.stopAfterFrame = stopAt;
     run.onFrame = [](long frame) { Report("f " + std::to_string(frame) + " " + std::to_string(sequencerStep)); };
     run.onStepDone = [](int step) { Report("d " + std::to_string(step)); };

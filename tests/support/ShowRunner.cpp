@@ -43,11 +43,26 @@ std::string ReadAll(int fd)
     HeadlessOptions options;
     options.width = run.width;
     options.height = run.height;
+    // Frames nobody looks at are clipped to one pixel; the decision for a frame is made after
+    // the swap before it (the loading screen's swap for the first).
+    auto chooseDrawing = [&](long next) {
+        if (!run.drawFrame) return;
+        if (run.drawFrame(next)) {
+            glDisable(GL_SCISSOR_TEST);
+        } else {
+            glScissor(0, 0, 1, 1);
+            glEnable(GL_SCISSOR_TEST);
+        }
+    };
     options.onSwap = [&]() {
-        if (showScene00) return;
+        if (showScene00) {
+            chooseDrawing(1);
+            return;
+        }
         ++frame;
         if (run.onFrame) run.onFrame(frame);
         if (run.stopAfterFrame && frame >= run.stopAfterFrame) quitRequested = true;
+        chooseDrawing(frame + 1);
     };
     SetBackend(CreateHeadlessBackend(options));
     SoundLibraryUseVirtualClock(HeadlessClockSeconds);
@@ -77,6 +92,10 @@ void Report(const std::string& line)
 ShowResult RunShow(const ShowRun& run)
 {
     ShowResult result;
+    if (HasActiveBackend()) {
+        result.errors = "RunShow: this test process already has a GL surface; run the show first";
+        return result;
+    }
     int reportPipe[2], errorPipe[2];
     if (pipe(reportPipe) != 0 || pipe(errorPipe) != 0) return result;
     std::fflush(nullptr);

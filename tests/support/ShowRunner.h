@@ -14,6 +14,10 @@ struct ShowRun {
     long stopAfterFrame = 0;     // 0: the whole show; else Escape after this show frame
     std::function<void(long frame)> onFrame;   // after the frame's swap, its GL context current
     std::function<void(int step)> onStepDone;  // after a step's Done, GL context current
+    // When set, a show frame for which it returns false is drawn through a one-pixel scissor:
+    // the show's numbers and GL state are the same, and a run that looks at few pictures is
+    // many times faster under software rendering.
+    std::function<bool(long frame)> drawFrame;
 };
 
 struct ShowResult {
@@ -22,6 +26,8 @@ struct ShowResult {
     std::string errors;   // the child's standard error (message boxes land here)
 };
 
+// Must be called before the test process makes a GL context of its own (a forked child cannot
+// use the parent's renderer threads); it refuses with a message in errors otherwise.
 ShowResult RunShow(const ShowRun& run);
 // Called from the hooks (in the child): appends a line to the report.
 void Report(const std::string& line);
