@@ -99,14 +99,36 @@ void WriteFramePng()
     if (!WritePng(path, options.width, options.height, pixels.data(), true)) FailOutput("cannot write " + path);
 }
 
+// Whether show frame f ends up in an output as a picture.
+bool PictureWanted(long f)
+{
+    return videoWanted || (!options.pngDir.empty() && (options.allShots || options.shots.count(f)));
+}
+
+// Frames that no output shows are drawn through a one-pixel scissor: the show's state is the
+// same, and under software rendering a run for a few shots takes seconds, not minutes. The
+// choice for a frame is made after the swap before it.
+void ChooseDrawing(long next)
+{
+    if (PictureWanted(next)) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        glScissor(0, 0, 1, 1);
+        glEnable(GL_SCISSOR_TEST);
+    }
+}
+
 // After every buffer swap: a frame of a scene (not the loading screen) is a show frame.
 void OnSwap()
 {
-    if (showScene00) return;
+    if (showScene00) {
+        ChooseDrawing(1);
+        return;
+    }
     ++showFrame;
     if (trace) WriteTraceLine();
     bool png = !options.pngDir.empty() && (options.allShots || options.shots.count(showFrame));
-    if (png || videoWanted) ReadFramePixels();
+    if (PictureWanted(showFrame)) ReadFramePixels();
     if (png) WriteFramePng();
     if (videoWanted) {
         // Frame k stands for the 10 ms tick it was drawn on; the music follows from frame 1.
@@ -114,6 +136,7 @@ void OnSwap()
         if (!video.WriteFrame(pixels.data())) FailOutput("cannot pass frames to ffmpeg for " + options.videoFile);
     }
     if (options.frames && showFrame >= options.frames) quitRequested = true;
+    ChooseDrawing(showFrame + 1);
 }
 
 bool IsDirectory(const std::string& path)
