@@ -236,6 +236,13 @@ ShowRecord Play(bool music)
         }
     };
 
+    // Only the golden frames are looked at; the rest are drawn through a one-pixel scissor.
+    run.drawFrame = [music](long frame) {
+        for (const Golden& g : goldens)
+            if (g.music == music && firstFrameOfStep[g.step] + g.frame - 1 == frame) return true;
+        return false;
+    };
+
     ShowRecord record;
     record.result = RunShow(run);
     std::istringstream in(record.result.report);
