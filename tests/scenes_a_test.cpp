@@ -162,16 +162,12 @@ ShowRecord Play(const Watch& watch)
             line << "m " << frame << " " << sum[0] / n << " " << sum[1] / n << " " << sum[2] / n;
             Report(line.str());
         }
-        // Only the frames that are looked at are drawn in full.
-        const long next = frame + 1;
-        bool looked = Has(watch.meanFrames, next);
-        for (const Golden& g : watch.goldens) looked = looked || g.frame == next;
-        if (looked) {
-            glDisable(GL_SCISSOR_TEST);
-        } else {
-            glScissor(0, 0, 1, 1);
-            glEnable(GL_SCISSOR_TEST);
-        }
+    };
+    // Only the frames that are looked at are drawn in full.
+    run.drawFrame = [&watch](long frame) {
+        bool looked = Has(watch.meanFrames, frame);
+        for (const Golden& g : watch.goldens) looked = looked || g.frame == frame;
+        return looked;
     };
     run.onStepDone = [](int step) { Report(StateLine("step " + std::to_string(step))); };
 
