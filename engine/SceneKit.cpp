@@ -86,6 +86,12 @@ void DrawMaskedOverlay(GLuint maskTexture, GLuint pictureTexture, float halfWidt
     }
 }
 
+void PlaceLight0(const float* position, const float* spotDirection)
+{
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, spotDirection);
+}
+
 void DrawTexturedSphere(double radius, int slices, int stacks)
 {
     GLUquadric* quadric = gluNewQuadric();

@@ -41,6 +41,10 @@ void DrawBackdropQuad(float halfWidth, float halfHeight, float z, float tTop = 1
 // Lighting is switched off for it; with relight it is switched back on afterwards.
 void DrawMaskedOverlay(GLuint maskTexture, GLuint pictureTexture, float halfWidth, float z, bool relight);
 
+// Light 0's position and spot direction, given under the current modelview matrix. Nothing else
+// of the light is set: it keeps GL's defaults, among them no cut-off, so it shines all round.
+void PlaceLight0(const float* position, const float* spotDirection);
+
 // A textured, filled GLU sphere made from a new quadric that is deleted after the draw.
 void DrawTexturedSphere(double radius, int slices, int stacks);
 

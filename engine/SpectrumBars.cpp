@@ -4,6 +4,9 @@
 
 #include <GL/gl.h>
 
+#include "DemoState.h"
+#include "SoundLibrary.h"
+
 SpectrumBar ComputeSpectrumBar(int band, float value, bool useLevelAlpha)
 {
     SpectrumBar bar;
@@ -56,4 +59,21 @@ void DrawSpectrumBars(const float* spectrum, bool useLevelAlpha, bool mirrored)
         }
     }
     glColor3f(1.0f, 1.0f, 1.0f);
+}
+
+void DrawSpectrumOverTexturedScene(bool useLevelAlpha)
+{
+    glPushMatrix();
+    if (soundActive) {
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glDisable(GL_TEXTURE_2D);
+        DrawSpectrumBars(FSOUND_DSP_GetSpectrum(), useLevelAlpha, true);
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    glPopMatrix();
 }

@@ -16,3 +16,9 @@ struct SpectrumBar {
 SpectrumBar ComputeSpectrumBar(int band, float value, bool useLevelAlpha);
 
 void DrawSpectrumBars(const float* spectrum, bool useLevelAlpha, bool mirrored);
+
+// The bar graph laid over a textured, depth-tested frame while the music plays (scenes 01 and
+// 05), inside its own matrix push: depth test off, additive blending, texturing off for the
+// bars, the spectrum read right before; then texturing and depth test on, blending off and the
+// colour white. Without the music it draws nothing and reads no spectrum.
+void DrawSpectrumOverTexturedScene(bool useLevelAlpha);

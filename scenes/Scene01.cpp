@@ -15,7 +15,6 @@
 #include "DemoState.h"
 #include "Models.h"
 #include "SceneKit.h"
-#include "SoundLibrary.h"
 #include "SpectrumBars.h"
 #include "Timeline.h"
 
@@ -135,19 +134,7 @@ void DrawScene01()
 
     for (int p = 0; p < 5; ++p) DrawDriftingPanel(panels[p], panelPosition[p]);
 
-    glPushMatrix();
-    if (soundActive) {
-        glDisable(GL_DEPTH_TEST);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        glDisable(GL_TEXTURE_2D);
-        DrawSpectrumBars(FSOUND_DSP_GetSpectrum(), true, true);
-        glEnable(GL_TEXTURE_2D);
-        glEnable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    }
-    glPopMatrix();
+    DrawSpectrumOverTexturedScene(true);
 }
 
 // ---- helpers

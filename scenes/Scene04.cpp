@@ -60,8 +60,7 @@ void InitScene04()
     // shines all round.
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
-    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
-    glLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, spotDirection);
+    PlaceLight0(lightPosition, spotDirection);
 
     sceneRunning = true;
     showScene04 = true;
@@ -109,8 +108,7 @@ void DrawScene04()
     // The light hangs above the wall and follows the last ball, given in world coordinates.
     lightPosition[0] = 0.5f * ballPosition[0];
     lightPosition[1] = 0.5f * ballPosition[1];
-    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
-    glLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, spotDirection);
+    PlaceLight0(lightPosition, spotDirection);
 
     DrawBackdropQuad(14.0f, 14.0f, -12.0f);
 

@@ -14,7 +14,6 @@
 
 #include "DemoState.h"
 #include "SceneKit.h"
-#include "SoundLibrary.h"
 #include "SpectrumBars.h"
 #include "Timeline.h"
 
@@ -112,19 +111,7 @@ void DrawScene05()
 
     glPopMatrix();
 
-    glPushMatrix();
-    if (soundActive) {
-        glDisable(GL_DEPTH_TEST);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        glDisable(GL_TEXTURE_2D);
-        DrawSpectrumBars(FSOUND_DSP_GetSpectrum(), false, true);
-        glEnable(GL_TEXTURE_2D);
-        glEnable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    }
-    glPopMatrix();
+    DrawSpectrumOverTexturedScene(false);
 }
 
 int32_t CubeColorLevel(int32_t panOutFrames)

@@ -58,8 +58,7 @@ void InitScene10()
     // Only position and direction: the light keeps GL's other defaults (no cut-off).
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
-    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
-    glLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, spotDirection);
+    PlaceLight0(lightPosition, spotDirection);
     glEnable(GL_TEXTURE_2D);
 
     sceneRunning = true;
@@ -111,8 +110,7 @@ void DrawScene10()
     spotDirection[2] = sceneParamC * cubePosition[0];
     lightPosition[0] = 2.0f * sceneParamA;
     lightPosition[2] = 2.0f * sceneParamA;
-    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
-    glLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, spotDirection);
+    PlaceLight0(lightPosition, spotDirection);
 
     DrawBackdropQuad(14.0f, 14.0f, -12.0f);
 

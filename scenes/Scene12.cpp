@@ -52,8 +52,7 @@ void InitScene12()
     // Only position and direction: the light keeps GL's other defaults (no cut-off).
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
-    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
-    glLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, spotDirection);
+    PlaceLight0(lightPosition, spotDirection);
     glEnable(GL_TEXTURE_2D);
 
     sceneRunning = true;
@@ -102,8 +101,7 @@ void DrawScene12()
     spotDirection[2] = sceneParamC * spherePosition[0];
     lightPosition[0] = 2.0f * sceneParamA;
     lightPosition[2] = 2.0f * sceneParamA;
-    glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
-    glLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, spotDirection);
+    PlaceLight0(lightPosition, spotDirection);
 
     // The wall in the camera's frame; red stays current after the frame.
     glColor3ub(255, 0, 0);
