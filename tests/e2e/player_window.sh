@@ -24,6 +24,9 @@ class=$(xprop -id "$win" WM_CLASS)
 sleep 3
 geometry=$(xwininfo -id "$win")
 grep -q "Width: 800" <<<"$geometry" && grep -q "Height: 600" <<<"$geometry" || fail "window size: $geometry"
+import -window "$win" "$work/shot.png"
+mean=$(convert "$work/shot.png" -format "%[fx:mean]" info:)
+awk -v m="$mean" 'BEGIN{exit !(m > 0.02)}' || fail "the window shows no picture (mean level $mean)"
 
 xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowactivate "$win" 2>/dev/null || true
 xdotool key Escape
