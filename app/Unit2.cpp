@@ -4,6 +4,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <exception>
+
 #include "DemoState.h"
 #include "LoadingScreen.h"
 #include "Scenes.h"
@@ -312,4 +314,28 @@ void TForm1::RenderFrame()
         if (*slot.flag) slot.draw();
     glPopMatrix();
     SwapBuffers(hDC);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The program's run
+
+int RunApplication()
+{
+    try {
+        Application->Initialize();
+        Application->Title = applicationTitle;
+        Application->CreateForm(Form1);
+        Application->CreateForm(Form3);
+        Application->Run();
+    } catch (const std::exception& e) {
+        Application->MessageBox(e.what(), Application->Title.c_str(), MB_OK | MB_ICONERROR);
+    }
+    // Every way out leaves the desktop as it was found: a window that never got to close (the
+    // display-mode quit, for one) is torn down here.
+    if (Form1 && !Form1->Closed()) {
+        Form1->Tag = 0;
+        Form1->Close();
+    }
+    Application->DestroyForms();
+    return 0;
 }

@@ -47,3 +47,10 @@ extern std::function<void(int step)> onStepDone;
 // The caption of the demo window and the application's title.
 extern const char* const demoWindowCaption;
 extern const char* const applicationTitle;
+
+// The program's run, as the entry point makes it (the capture tool and the tests make the same,
+// headless): the application titled, the demo window created (its creation shows the launcher),
+// then the never-shown launcher form, the message loop, and at the end the tear-down of a window
+// that never got to close, so the desktop is left as it was found. An exception that escapes is
+// shown in a message box. Returns the program's exit code.
+int RunApplication();

@@ -69,14 +69,8 @@ std::string ReadAll(int fd)
     soundSuppressed = !run.sound;
     onStepDone = run.onStepDone;
 
-    Application->Initialize();
     Application->OnModalShown = AnswerLauncherWithGo;
-    Application->CreateForm(Form1);
-    Application->Run();
-    if (Form1 && !Form1->Closed()) {
-        Form1->Tag = 0;
-        Form1->Close();
-    }
+    RunApplication();
     std::fflush(nullptr);
     _exit(0);
 }

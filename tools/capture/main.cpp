@@ -215,16 +215,8 @@ int main(int argc, char** argv)
     SoundLibraryUseVirtualClock(HeadlessClockSeconds);
     if (options.noSound) soundSuppressed = true;
 
-    Application->Initialize();
-    Application->Title = applicationTitle;
     Application->OnModalShown = AnswerLauncherWithGo;
-    Application->CreateForm(Form1);
-    Application->Run();
-    if (Form1 && !Form1->Closed()) {
-        Form1->Tag = 0;
-        Form1->Close();
-    }
-    Application->DestroyForms();
+    RunApplication();
 
     if (videoWanted && !outputFailed && !video.Finish(videoStart, error)) FailOutput(error);
     if (trace && std::fclose(trace) != 0) FailOutput("cannot write the trace file " + options.traceFile);
