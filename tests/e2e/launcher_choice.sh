@@ -19,13 +19,7 @@ screen=$(root_size)
 start_player() {
     (cd "$1" && exec "$build"/tarnis) 2>"$work/stderr" &
     player=$!
-    card=""
-    for _ in $(seq 200); do
-        card=$(xdotool search --onlyvisible --pid "$player" 2>/dev/null | head -n1) || true
-        [ -n "$card" ] && break
-        sleep 0.1
-    done
-    [ -n "$card" ] || fail "no launcher window" "$work/stderr"
+    card=$(wait_card "$player") || fail "no launcher window" "$work/stderr"
     sleep 0.3
     xdotool windowfocus --sync "$card"
 }

@@ -56,13 +56,7 @@ root_size() { xwininfo -root | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "
 run_show() {
     "$build"/tarnis 2>"$work/stderr" &
     player=$!
-    local card=""
-    for _ in $(seq 200); do
-        card=$(xdotool search --onlyvisible --pid "$player" 2>/dev/null | head -n1) || true
-        [ -n "$card" ] && break
-        sleep 0.1
-    done
-    [ -n "$card" ] || fail "no launcher window" "$work/stderr"
+    local card=$(wait_card "$player") || fail "no launcher window" "$work/stderr"
     sleep 0.3
     xdotool windowfocus --sync "$card"
     [ -n "$1" ] && xdotool key "$1"

@@ -33,13 +33,7 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 PATH="$work/bin:$PATH" "$build"/tarnis 2>"$work/stderr" &
 player=$!
 
-card=""
-for _ in $(seq 200); do
-    card=$(xdotool search --onlyvisible --pid "$player" 2>/dev/null | head -n1) || true
-    [ -n "$card" ] && break
-    sleep 0.1
-done
-[ -n "$card" ] || fail "no launcher window" "$work/stderr"
+card=$(wait_card "$player") || fail "no launcher window" "$work/stderr"
 sleep 0.5
 
 # geometry WINDOW: "X Y W H" of the window on the screen.
