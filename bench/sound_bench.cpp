@@ -3,7 +3,7 @@
 // the analysis alone), and the audio callback's mixing of one device buffer, with a count of
 // the allocations it makes (none). The MP3 is made here from generated tones with the lame
 // encoder. Depends on Google Benchmark and platform/SoundLibrary, SoundDecoder, SoundMixer and
-// SoundSpectrum.
+// SoundAnalysis.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -22,7 +22,7 @@
 #include "SoundDecoder.h"
 #include "SoundLibrary.h"
 #include "SoundMixer.h"
-#include "SoundSpectrum.h"
+#include "SoundAnalysis.h"
 
 // Every allocation of the program is counted, to show what the mixing makes. (The replaced new
 // and delete are a matching pair; GCC cannot see that through inlining.)

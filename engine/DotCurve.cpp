@@ -8,7 +8,7 @@
 
 #include "DemoState.h"
 #include "SoundLibrary.h"
-#include "SpectrumBars.h"
+#include "BarGraph.h"
 
 void SetUpDotScene()
 {

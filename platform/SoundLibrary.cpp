@@ -7,7 +7,7 @@
 //     stop), so its output at any moment is worked out from the decoded music on demand. The
 //     capture tool drives this with its virtual clock, which makes every run identical; a
 //     machine without sound gets it on the real clock, so the show and its spectrum still run.
-// Depends on SDL2 audio, SoundDecoder (libmpg123), SoundMixer and SoundSpectrum (kissfft).
+// Depends on SDL2 audio, SoundDecoder (libmpg123), SoundMixer and SoundAnalysis (kissfft).
 #include "SoundLibrary.h"
 
 #include <SDL.h>
@@ -25,7 +25,7 @@
 
 #include "SoundDecoder.h"
 #include "SoundMixer.h"
-#include "SoundSpectrum.h"
+#include "SoundAnalysis.h"
 
 // ---------------------------------------------------------------------------------------------
 // Types

@@ -15,7 +15,7 @@
 #include "DemoState.h"
 #include "Models.h"
 #include "SceneKit.h"
-#include "SpectrumBars.h"
+#include "BarGraph.h"
 #include "Timeline.h"
 
 // ---- state: set once at program start; nothing resets it, so the scene plays once per run

@@ -17,7 +17,7 @@
 #include "SceneKit.h"
 #include "Scenes.h"
 #include "SoundLibrary.h"
-#include "SpectrumBars.h"
+#include "BarGraph.h"
 #include "Timeline.h"
 
 // ---- state: set once at program start; nothing resets it, so the scene plays once per run

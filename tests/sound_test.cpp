@@ -21,7 +21,7 @@
 
 #include "Sound.h"
 #include "SoundLibrary.h"
-#include "SoundSpectrum.h"
+#include "SoundAnalysis.h"
 
 namespace {
 

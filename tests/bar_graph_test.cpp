@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ShowRunner.h"
-#include "SpectrumBars.h"
+#include "BarGraph.h"
 
 namespace {
 

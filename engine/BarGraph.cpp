@@ -1,6 +1,6 @@
-// SpectrumBars — the 39-bar graph of the music's spectrum: the arithmetic of one bar as a pure
+// BarGraph — the 39-bar graph of the music's spectrum: the arithmetic of one bar as a pure
 // function, and the drawing, two smooth-shaded quads per band. Depends on OpenGL 1.1.
-#include "SpectrumBars.h"
+#include "BarGraph.h"
 
 #include <GL/gl.h>
 

@@ -1,4 +1,4 @@
-// SpectrumBars — the 39-bar graph of the music's spectrum, green at the base, red at the tip,
+// BarGraph — the 39-bar graph of the music's spectrum, green at the base, red at the tip,
 // optionally mirrored below the base line. Keeps no state; changes no GL state but the colour.
 // Depends on OpenGL 1.1.
 #pragma once

@@ -1,6 +1,6 @@
-// SoundSpectrum — Hann window, a real FFT by kissfft, magnitudes scaled and clamped.
-// See SoundSpectrum.h. Depends on kissfft.
-#include "SoundSpectrum.h"
+// SoundAnalysis — Hann window, a real FFT by kissfft, magnitudes scaled and clamped.
+// See SoundAnalysis.h. Depends on kissfft.
+#include "SoundAnalysis.h"
 
 #include <kiss_fftr.h>
 

@@ -1,4 +1,4 @@
-// SoundSpectrum — the magnitude spectrum of the last stretch of sound: 1024 mono samples under a
+// SoundAnalysis — the magnitude spectrum of the last stretch of sound: 1024 mono samples under a
 // Hann window, 512 bands spread linearly from 0 Hz to half the mix rate, scaled so that a
 // full-scale sine centred on a band reads 1.0 in that band, clamped to 0..1.
 // Depends on kissfft (in the .cpp only). One analyser per thread that uses it.
