@@ -86,6 +86,23 @@ void DrawMaskedOverlay(GLuint maskTexture, GLuint pictureTexture, float halfWidt
     }
 }
 
+void SetUpDepthTestedScene(float clearAlpha, GLenum depthFunc)
+{
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.0f, 0.0f, 0.0f, clearAlpha);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(depthFunc);
+    glEnable(GL_COLOR_MATERIAL);
+}
+
+void SwitchOnLight0(const float* position, const float* spotDirection)
+{
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    PlaceLight0(position, spotDirection);
+}
+
 void PlaceLight0(const float* position, const float* spotDirection)
 {
     glLightfv(GL_LIGHT0, GL_POSITION, position);

@@ -41,6 +41,13 @@ void DrawBackdropQuad(float halfWidth, float halfHeight, float z, float tTop = 1
 // Lighting is switched off for it; with relight it is switched back on afterwards.
 void DrawMaskedOverlay(GLuint maskTexture, GLuint pictureTexture, float halfWidth, float z, bool relight);
 
+// The depth-tested set-up several scenes open with: smooth shading, the clear colour black with
+// the given alpha, clear depth 1, depth test on with the given function, colour material on.
+void SetUpDepthTestedScene(float clearAlpha, GLenum depthFunc);
+
+// Lighting and light 0 switched on, the light placed as PlaceLight0 does.
+void SwitchOnLight0(const float* position, const float* spotDirection);
+
 // Light 0's position and spot direction, given under the current modelview matrix. Nothing else
 // of the light is set: it keeps GL's defaults, among them no cut-off, so it shines all round.
 void PlaceLight0(const float* position, const float* spotDirection);

@@ -58,9 +58,7 @@ void InitScene04()
 
     // Only position and direction: the light keeps GL's other defaults (no cut-off), so it
     // shines all round.
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    PlaceLight0(lightPosition, spotDirection);
+    SwitchOnLight0(lightPosition, spotDirection);
 
     sceneRunning = true;
     showScene04 = true;

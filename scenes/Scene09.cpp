@@ -32,12 +32,7 @@ void InitScene09()
     ResetSceneNumbers();
     cameraTargetX = 128.0;
 
-    glShadeModel(GL_SMOOTH);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClearDepth(1.0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_COLOR_MATERIAL);
+    SetUpDepthTestedScene(1.0f, GL_LEQUAL);
 
     glBindTexture(GL_TEXTURE_2D, torusTexture);
     EnableSphereMap();

@@ -48,17 +48,10 @@ void InitScene10()
     ResetSceneNumbers();
     cameraTargetX = 128.0;
 
-    glShadeModel(GL_SMOOTH);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClearDepth(1.0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_COLOR_MATERIAL);
+    SetUpDepthTestedScene(0.0f, GL_LEQUAL);
 
     // Only position and direction: the light keeps GL's other defaults (no cut-off).
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    PlaceLight0(lightPosition, spotDirection);
+    SwitchOnLight0(lightPosition, spotDirection);
     glEnable(GL_TEXTURE_2D);
 
     sceneRunning = true;

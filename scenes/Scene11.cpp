@@ -24,12 +24,7 @@ void InitScene11()
     ResetSceneNumbers();
     cameraTargetX = 128.0;
 
-    glShadeModel(GL_SMOOTH);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClearDepth(1.0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_COLOR_MATERIAL);
+    SetUpDepthTestedScene(0.0f, GL_LEQUAL);
 
     // No colour of its own: the white that comes in adds the torus's texels at full strength.
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
