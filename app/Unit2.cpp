@@ -134,13 +134,17 @@ void TForm1::FormCreate(TObject* Sender)
     hRC = CreateGLContext(hDC);
     MakeGLContextCurrent(hDC, hRC);
 
+    SetWindowGLDefaults();
+    FormResize(Sender);
+}
+
+void SetWindowGLDefaults()
+{
     glShadeModel(GL_SMOOTH);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClearDepth(1.0);
     glEnable(GL_COLOR_MATERIAL);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-
-    FormResize(Sender);
 }
 
 void TForm1::SwitchDisplayMode()
@@ -187,8 +191,12 @@ bool TForm1::ConfigurePixelFormat(HDC dc)
 void TForm1::FormResize(TObject* Sender)
 {
     // The client area, not the outer window: the picture must fill exactly what is shown.
-    int w = ClientWidth;
-    int h = ClientHeight > 0 ? ClientHeight : 1;
+    SetWindowProjection(ClientWidth, ClientHeight);
+}
+
+void SetWindowProjection(int w, int h)
+{
+    if (h <= 0) h = 1;
     glViewport(0, 0, w, h);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

@@ -48,6 +48,11 @@ extern std::function<void(int step)> onStepDone;
 extern const char* const demoWindowCaption;
 extern const char* const applicationTitle;
 
+// The GL state the demo window gives its new context, and its viewport and projection for a
+// client area of w by h: what the scenes draw in (the tests and benchmarks use them too).
+void SetWindowGLDefaults();
+void SetWindowProjection(int w, int h);
+
 // The program's run, as the entry point makes it (the capture tool and the tests make the same,
 // headless): the application titled, the demo window created (its creation shows the launcher),
 // then the never-shown launcher form, the message loop, and at the end the tear-down of a window

@@ -16,6 +16,7 @@
 #include "Scenes.h"
 #include "System.h"
 #include "Textures.h"
+#include "Unit2.h"
 
 namespace {
 
@@ -31,14 +32,8 @@ bool OpenShowSurface()
         options.height = frameHeight;
         static OffscreenSurface surface;
         if (!OpenOffscreenSurface(options, surface)) return false;
-        glShadeModel(GL_SMOOTH);
-        glEnable(GL_COLOR_MATERIAL);
-        glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-        glViewport(0, 0, frameWidth, frameHeight);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(45.0, double(frameWidth) / frameHeight, 0.5, 150.0);
-        glMatrixMode(GL_MODELVIEW);
+        SetWindowGLDefaults();
+        SetWindowProjection(frameWidth, frameHeight);
         GetCurrentDirectory(startDirectory, startDirectorySize);
         LoadAllTextures();
         return true;

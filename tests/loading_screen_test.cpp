@@ -17,6 +17,7 @@
 #include "OffscreenSurface.h"
 #include "ShowRunner.h"
 #include "System.h"
+#include "Unit2.h"
 
 namespace {
 
@@ -34,17 +35,8 @@ protected:
         options.height = frameHeight;
         ASSERT_TRUE(OpenOffscreenSurface(options, surface));
 
-        glShadeModel(GL_SMOOTH);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClearDepth(1.0);
-        glEnable(GL_COLOR_MATERIAL);
-        glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-        glViewport(0, 0, frameWidth, frameHeight);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(45.0, double(frameWidth) / double(frameHeight), 0.5, 150.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        SetWindowGLDefaults();
+        SetWindowProjection(frameWidth, frameHeight);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     void TearDown() override

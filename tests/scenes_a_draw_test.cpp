@@ -12,6 +12,7 @@
 #include "Backend.h"
 #include "DotCurve.h"
 #include "Forms.h"
+#include "OffscreenSurface.h"
 #include "Scene01.h"
 #include "Scene05.h"
 #include "System.h"
@@ -29,29 +30,12 @@ protected:
         HeadlessOptions options;
         options.width = feedbackSide;
         options.height = feedbackSide;
-        backend = CreateHeadlessBackend(options);
-        SetBackend(backend);
-        form = new TForm;
-        dc = GetDC(form);
-        PIXELFORMATDESCRIPTOR pfd;
-        pfd.nSize = 40;
-        pfd.nVersion = 1;
-        pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-        pfd.cColorBits = 32;
-        pfd.cDepthBits = 32;
-        const int format = ChoosePixelFormat(dc, &pfd);
-        ASSERT_TRUE(format && SetPixelFormat(dc, format, &pfd));
-        rc = CreateGLContext(dc);
-        ASSERT_TRUE(rc && MakeGLContextCurrent(dc, rc));
+        ASSERT_TRUE(OpenOffscreenSurface(options, surface));
         glViewport(0, 0, feedbackSide, feedbackSide);
     }
     void TearDown() override
     {
-        MakeGLContextCurrent(dc, nullptr);
-        DeleteGLContext(rc);
-        ReleaseDC(form, dc);
-        delete form;
-        delete backend;
+        CloseOffscreenSurface(surface);
     }
 
     // Orthographic view of the cube from -half to half on every axis.
@@ -78,10 +62,7 @@ protected:
         return buffer;
     }
 
-    Backend* backend = nullptr;
-    TForm* form = nullptr;
-    HDC dc = nullptr;
-    HGLRC rc = nullptr;
+    OffscreenSurface surface;
 };
 
 struct FeedbackVertex {
