@@ -8,6 +8,7 @@
 
 #include "DemoState.h"
 #include "LoadingScreen.h"
+#include "PictureFrame.h"
 #include "Scenes.h"
 #include "Sound.h"
 #include "Textures.h"
@@ -196,11 +197,14 @@ void TForm1::FormResize(TObject* Sender)
 
 void SetWindowProjection(int w, int h)
 {
-    if (h <= 0) h = 1;
-    glViewport(0, 0, w, h);
+    // The picture fills the surface, or keeps 4:3 between black bars (the clear covers them);
+    // its height sets the size of the scenes' points and lines.
+    const PictureFrame frame = FramePicture(w, h, pictureAspect);
+    SetPictureFrame(frame);
+    glViewport(frame.x, frame.y, frame.width, frame.height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(45.0, double(w) / double(h), 0.5, 150.0);
+    gluPerspective(45.0, double(frame.width) / double(frame.height), 0.5, 150.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }

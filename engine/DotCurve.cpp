@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "DemoState.h"
+#include "PictureFrame.h"
 #include "SoundLibrary.h"
 #include "BarGraph.h"
 
@@ -39,7 +40,7 @@ int DrawDotCurve(float radius, float radiusFrequency, float turnFrequency)
 {
     // Every dot has the same size, so it is set once and the dots go in one batch; only their
     // order (increasing t, the whiter ones on top) matters to the picture.
-    glPointSize(dotSize);
+    glPointSize(PicturePixels(dotSize));
     glBegin(GL_POINTS);
     int dots = 0;
     for (float t = 0.0f; t < dotCurveEnd; t = t + dotCurveStep) {

@@ -8,7 +8,7 @@
 // The curve's parameter runs from 0 in steps of 0.063 (a 32-bit float sum) while below 1024.
 constexpr float dotCurveEnd = 1024.0f;
 constexpr float dotCurveStep = 0.063f;
-// The side of every dot, in pixels.
+// The side of every dot, in pixels of the 800 by 600 picture (scaled with the picture).
 constexpr float dotSize = 32.0f;
 
 // Smooth shading, black clear colour, clear depth 1, colour material, blend function

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "DemoState.h"
+#include "PictureFrame.h"
 #include "Models.h"
 #include "SceneKit.h"
 #include "BarGraph.h"
@@ -174,7 +175,7 @@ void DrawLineLattice(float extent, float spacing)
 {
     glPushMatrix();
     glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_LINE_BIT);
-    glLineWidth(2.0f);
+    glLineWidth(PicturePixels(2.0f));
     glDisable(GL_BLEND);
     glDisable(GL_LIGHTING);
     glColor4f(0.0f, 0.8f, 0.0f, 1.0f);
