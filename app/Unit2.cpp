@@ -318,6 +318,12 @@ void TForm1::Timer1Timer(TObject* Sender)
 
 void TForm1::RenderFrame()
 {
+    DrawShowFrame();
+    SwapBuffers(hDC);
+}
+
+void DrawShowFrame()
+{
     if (!showScene00) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     gluLookAt(0.0, 0.0, 14.0, cameraTargetX, 0.0, 0.0, 0.0, 1.0, 0.0);
@@ -325,7 +331,16 @@ void TForm1::RenderFrame()
     for (const RenderSlot& slot : renderOrder)
         if (*slot.flag) slot.draw();
     glPopMatrix();
-    SwapBuffers(hDC);
+}
+
+void DrawThroughOnePixel(bool on)
+{
+    if (on) {
+        glScissor(0, 0, 1, 1);
+        glEnable(GL_SCISSOR_TEST);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -53,6 +53,13 @@ extern const char* const applicationTitle;
 void SetWindowGLDefaults();
 void SetWindowProjection(int w, int h);
 
+// One frame of every scene whose flag is set, as the render tick draws it (clear, camera, the
+// scenes in render order), without the swap.
+void DrawShowFrame();
+// With on, what is drawn next goes through a one-pixel scissor: the scenes' numbers and GL
+// state advance as in a full frame at almost no fill cost. With off, frames are drawn in full.
+void DrawThroughOnePixel(bool on);
+
 // The program's run, as the entry point makes it (the capture tool and the tests make the same,
 // headless): the application titled, the demo window created (its creation shows the launcher),
 // then the never-shown launcher form, the message loop, and at the end the tear-down of a window

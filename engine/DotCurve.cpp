@@ -1,12 +1,14 @@
 // DotCurve — the dot scenes' shared frame parts. Depends on OpenGL 1.1, DemoState, the
-// spectrum bars and the sound library's spectrum.
+// opaque dot drawing, the spectrum bars and the sound library's spectrum.
 #include "DotCurve.h"
 
 #include <GL/gl.h>
 
 #include <cmath>
+#include <vector>
 
 #include "DemoState.h"
+#include "OpaqueDots.h"
 #include "PictureFrame.h"
 #include "SoundLibrary.h"
 #include "BarGraph.h"
@@ -40,21 +42,19 @@ int DrawDotCurve(float radius, float radiusFrequency, float turnFrequency)
 {
     // Every dot has the same size, so it is set once and the dots go in one batch; only their
     // order (increasing t, the whiter ones on top) matters to the picture.
-    glPointSize(PicturePixels(dotSize));
-    glBegin(GL_POINTS);
-    int dots = 0;
+    static std::vector<OpaqueDot> dots;
+    dots.clear();
     for (float t = 0.0f; t < dotCurveEnd; t = t + dotCurveStep) {
         const double spread = std::sin(double(radiusFrequency) * t) * radius;
-        const float x = float(spread * std::cos(double(turnFrequency) * t));
-        const float y = float(spread * std::sin(double(turnFrequency) * t));
-        const float z = float(std::cos(double(t)) * radius * std::sin(double(t)));
-        const double shade = t / 1024.0 - 0.1;
-        glColor3d(shade, shade, 1.0);
-        glVertex3d(x, y, z);
-        ++dots;
+        OpaqueDot d;
+        d.x = float(spread * std::cos(double(turnFrequency) * t));
+        d.y = float(spread * std::sin(double(turnFrequency) * t));
+        d.z = float(std::cos(double(t)) * radius * std::sin(double(t)));
+        d.shade = t / 1024.0 - 0.1;
+        dots.push_back(d);
     }
-    glEnd();
-    return dots;
+    glPointSize(PicturePixels(dotSize));
+    return DrawOpaqueDots(dots);
 }
 
 void DrawDotSceneSpectrum()

@@ -20,11 +20,11 @@ void SetUpDotScene();
 // from sceneClock, 2 degrees a frame about y, 1.5 about z; sceneClock += 0.05.
 void TurnDotFigure();
 
-// Draws the dots in order of increasing t, later dots over earlier ones, in one GL_POINTS
-// batch. The dot at t lies at x = sin(a t) R cos(b t), y = sin(a t) R sin(b t),
+// Draws the dots in order of increasing t, later dots over earlier ones, as one GL_POINTS
+// batch would (through DrawOpaqueDots, which shades each pixel once). The dot at t lies at x = sin(a t) R cos(b t), y = sin(a t) R sin(b t),
 // z = cos(t) R sin(t), coloured (u, u, 1) with u = t / 1024 - 0.1 (OpenGL clamps the negative
 // start to pure blue). Leaves the point size at 32 and the colour at the last dot's.
-// Returns the number of dots drawn.
+// Returns the number of dots sent to the GL.
 int DrawDotCurve(float radius, float radiusFrequency, float turnFrequency);
 
 // While the music plays: the mirrored spectrum bars, added in front of everything (depth test
