@@ -240,7 +240,10 @@ bool VideoWriter::SubmitFrame(std::string& error)
     std::unique_lock<std::mutex> lock(mutex);
     changed.wait(lock, [&] { return pending < 0 || failed; });
     if (failed) {
+        // ffmpeg has gone or is going: wait for it, and say what it said.
+        lock.unlock();
         error = failure;
+        StopWriter(error);
         return false;
     }
     busy[filling] = true;
@@ -326,7 +329,8 @@ std::string VideoWriter::EncoderFailure(const std::string& what, int status)
         size_t from = 0;
         while (from <= tail.size()) {
             size_t end = tail.find('\n', from);
-            text += "\n  ffmpeg: " + tail.substr(from, end == std::string::npos ? std::string::npos : end - from);
+            const std::string line = tail.substr(from, end == std::string::npos ? std::string::npos : end - from);
+            if (!line.empty()) text += "\n  ffmpeg: " + line;
             if (end == std::string::npos) break;
             from = end + 1;
         }
@@ -362,6 +366,8 @@ bool VideoWriter::Finish(double startSeconds, std::string& error)
                                      "-c:a", container.audioCodec, "-b:a", settings.audioBitrate};
     if (std::strcmp(container.format, "mp4") == 0 || std::strcmp(container.format, "mov") == 0)
         args.insert(args.end(), {"-movflags", "+faststart"});
+    // AVI carries H.264 in its stream form, not in the boxes Matroska keeps it in.
+    if (std::strcmp(container.format, "avi") == 0) args.insert(args.end(), {"-bsf:v", "h264_mp4toannexb"});
     args.insert(args.end(), {"-f", container.format, tempFinal});
     int spawnError = 0;
     const pid_t mux = Spawn(args, -1, logFd, spawnError);
@@ -393,11 +399,21 @@ std::string VideoWriter::Abandon(bool keepPartial)
     std::string ignored;
     StopWriter(ignored);
     std::string said;
-    if (keepPartial && !tempVideo.empty() && frames > 0) {
+    struct stat st;
+    if (keepPartial && !tempVideo.empty() && stat(tempVideo.c_str(), &st) == 0 && st.st_size > 0) {
+        // Under a plain name beside the destination when that name is free (link does not
+        // overwrite), else where it is.
+        const std::string kept = path + ".partial.mkv";
+        if (link(tempVideo.c_str(), kept.c_str()) == 0) {
+            unlink(tempVideo.c_str());
+            tempVideo = kept;
+        }
+        chmod(tempVideo.c_str(), 0644);
         said = "the frames written so far (no music) are kept in " + tempVideo;
         tempVideo.clear();
     } else if (!tempVideo.empty()) {
-        said = "nothing was kept";
+        said = keepPartial ? "no frame reached the video file, so nothing was kept"
+                           : "the unfinished video was removed (--keep-partial keeps it)";
     }
     RemoveIfSet(tempVideo);
     RemoveIfSet(tempAudio);
