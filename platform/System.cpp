@@ -77,18 +77,24 @@ static bool HasDataFolder(const std::string& dir)
     return stat((dir + "/data").c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-void EnterDataFolder()
+bool EnterDataFolder(std::vector<std::string>* lookedIn)
 {
-    if (HasDataFolder(".")) return;
+    auto tried = [&](const std::string& dir) {
+        if (lookedIn) lookedIn->push_back(dir);
+        return HasDataFolder(dir);
+    };
+    char cwd[4096];
+    if (tried(getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string("."))) return true;
     char exe[4096];
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n > 0) {
         exe[n] = '\0';
         std::string dir(exe);
         dir.erase(dir.find_last_of('/') == std::string::npos ? 0 : dir.find_last_of('/'));
-        if (!dir.empty() && HasDataFolder(dir) && chdir(dir.c_str()) == 0) return;
+        if (!dir.empty() && tried(dir) && chdir(dir.c_str()) == 0) return true;
     }
 #ifdef TARNIS_SHARE_DIR
-    if (HasDataFolder(TARNIS_SHARE_DIR) && chdir(TARNIS_SHARE_DIR) == 0) return;
+    if (tried(TARNIS_SHARE_DIR) && chdir(TARNIS_SHARE_DIR) == 0) return true;
 #endif
+    return false;
 }

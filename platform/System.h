@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class TForm;
 
@@ -70,6 +72,7 @@ bool OpenLink(const char* url);
 [[noreturn]] void ExitProcess(int exitCode);
 // The show reads data/ relative to the current folder. When the current folder has none but the
 // executable's folder (or the installed share folder) has one, changes into that folder, once.
-void EnterDataFolder();
+// False when none has one; lookedIn, when given, receives the folders looked in, in order.
+bool EnterDataFolder(std::vector<std::string>* lookedIn = nullptr);
 // Seconds on the clock that paces the timer (real, or virtual in a headless run).
 double NowSeconds();

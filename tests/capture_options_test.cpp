@@ -19,7 +19,9 @@ TEST(CaptureOptions, ReadsEveryOption)
     CaptureOptions o;
     std::string error;
     ASSERT_TRUE(Parse({"--data", "d", "--size", "80x60", "--frames", "500", "--png", "p", "--shots", "3,10-12",
-                       "--trace", "t.csv", "--no-sound"},
+                       "--trace", "t.csv", "--no-sound", "-o", "v.webm", "--fps", "60", "--aspect", "keep",
+                       "--ssaa", "2", "--crf", "23", "--preset", "slow", "--audio-bitrate", "256k", "--quiet",
+                       "--keep-partial"},
                       o, error))
         << error;
     EXPECT_EQ(o.dataDir, "d");
@@ -31,6 +33,31 @@ TEST(CaptureOptions, ReadsEveryOption)
     EXPECT_EQ(o.shots, (std::set<long>{3, 10, 11, 12}));
     EXPECT_EQ(o.traceFile, "t.csv");
     EXPECT_TRUE(o.noSound);
+    EXPECT_EQ(o.videoFile, "v.webm");
+    EXPECT_EQ(o.fps, 60);
+    EXPECT_EQ(o.aspect, PictureAspect::Keep);
+    EXPECT_EQ(o.ssaa, 2);
+    EXPECT_EQ(o.crf, 23);
+    EXPECT_EQ(o.preset, "slow");
+    EXPECT_EQ(o.audioBitrate, "256k");
+    EXPECT_TRUE(o.quiet);
+    EXPECT_TRUE(o.keepPartial);
+}
+
+TEST(CaptureOptions, DefaultsSuitPublishing)
+{
+    CaptureOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"-o", "show.mp4"}, o, error)) << error;
+    EXPECT_EQ(o.fps, 100);
+    EXPECT_EQ(o.aspect, PictureAspect::Fill);
+    EXPECT_EQ(o.ssaa, 1);
+    EXPECT_EQ(o.crf, 18);
+    EXPECT_FALSE(o.quiet);
+    EXPECT_FALSE(o.keepPartial);
+    // --help and --version need no output.
+    EXPECT_TRUE(Parse({"--version"}, o, error)) << error;
+    EXPECT_TRUE(o.version);
 }
 
 TEST(CaptureOptions, RejectsMistakesWithAMessageNamingThem)
@@ -46,6 +73,14 @@ TEST(CaptureOptions, RejectsMistakesWithAMessageNamingThem)
         {{"--png", "p", "--shots", "1,,2"}, "--shots"},
         {{"--png", "p", "--shots", "0"}, "count from 1"},
         {{"--shots", "5"}, "--png"},        {{"--bogus"}, "--bogus"},
+        {{"--frames", "10"}, "nothing to write"},
+        {{"-o", "v.mp4", "--fps", "25"}, "--fps"},
+        {{"-o", "v.mp4", "--aspect", "wide"}, "--aspect"},
+        {{"-o", "v.mp4", "--ssaa", "5"}, "--ssaa"},
+        {{"-o", "v.mp4", "--crf", "64"}, "--crf"},
+        {{"-o", "v.mp4", "--preset", "-y"}, "--preset"},
+        {{"-o", "v.mp4", "--audio-bitrate", "lots"}, "--audio-bitrate"},
+        {{"-o", "v.mp4", "--size", "20000x10"}, "--size"},
     };
     for (const Case& c : cases) {
         CaptureOptions o;

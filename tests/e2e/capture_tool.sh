@@ -33,7 +33,7 @@ set +e
 [ "$rc" = 2 ] && grep -q -- "--size" "$work/err" || fail "bad --size: exit $rc, $(cat "$work/err")"
 "$capture" --frames 3 --trace /nonexistent/dir/trace.csv >/dev/null 2>"$work/err"; rc=$?
 [ "$rc" = 3 ] && grep -q "trace" "$work/err" || fail "unwritable trace: exit $rc, $(cat "$work/err")"
-"$capture" --frames 3 --data "$work" >/dev/null 2>"$work/err"; rc=$?
+"$capture" --frames 3 --trace "$work/t.csv" --data "$work" >/dev/null 2>"$work/err"; rc=$?
 [ "$rc" = 2 ] && grep -q "data/" "$work/err" || fail "folder without data/: exit $rc, $(cat "$work/err")"
 set -e
 echo ok

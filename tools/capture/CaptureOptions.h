@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "PictureFrame.h"
+
 struct CaptureOptions {
     std::string dataDir;      // empty: the current folder, with the player's fallback
     int width = 800;
@@ -16,10 +18,20 @@ struct CaptureOptions {
     std::string traceFile;
     bool noSound = false;
     std::string videoFile;
+    int fps = 100;            // video frames per second: 100, 60, 50 or 30
+    PictureAspect aspect = PictureAspect::Fill;
+    int ssaa = 1;             // the surface is ssaa times wider and higher, averaged down
+    int crf = 18;
+    std::string preset = "veryfast";
+    std::string audioBitrate = "192k";
+    bool quiet = false;
+    bool keepPartial = false;
     bool help = false;
+    bool version = false;
 };
 
-// Parses argv; on a mistake returns false with a one-line message in error.
+// Parses argv; on a mistake returns false with a one-line message in error. A command line
+// that asks for no output at all is a mistake too (except --help and --version).
 bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::string& error);
 // Parses "100,500-510" into frame numbers; false with a message on a malformed list.
 bool ParseShotList(const std::string& text, std::set<long>& shots, std::string& error);

@@ -1,33 +1,75 @@
 // VideoWriter — turns the captured frames and the show's mixed music into one video file with
-// ffmpeg: frames are piped to an encoder as they are drawn, the music (known sample-exactly
-// only once the show has played) is added when the show is over.
+// ffmpeg: frames are piped to an encoder by a writer thread while the next one is drawn, the
+// music (known sample-exactly only once the show has played) is added when the show is over.
+// Everything goes to unique temporaries beside the destination, which is replaced only by a
+// finished file. A failing ffmpeg is reported with its own last lines.
 // Depends on ffmpeg (the program) and the sound library's offline mix.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <sys/types.h>
+#include <thread>
+#include <vector>
+
+struct VideoSettings {
+    int width = 800;    // the picture in the file
+    int height = 600;
+    int factor = 1;     // frames arrive factor times wider and higher and are averaged down
+    int fps = 100;
+    int crf = 18;
+    std::string preset = "veryfast";
+    std::string audioBitrate = "192k";
+};
 
 class VideoWriter {
 public:
     ~VideoWriter();
-    // Starts the encoder for width x height frames at the given rate; false with a message.
-    bool Open(const std::string& path, int width, int height, int framesPerSecond, std::string& error);
-    // One frame, RGBA rows bottom first (as read back from GL).
-    bool WriteFrame(const uint8_t* rgbaBottomUp);
-    // Ends the picture stream and adds the music from startSeconds on the sound library's
-    // virtual clock, as long as the frames written; false with a message.
+    // Whether the file's extension names a container we write; false with a message otherwise.
+    static bool KnowsContainer(const std::string& path, std::string& error);
+    // Makes the temporaries and starts the encoder; false with a message.
+    bool Open(const std::string& path, const VideoSettings& settings, std::string& error);
+    // The buffer to fill with the next frame: RGBA, bottom row first, factor times the size.
+    uint8_t* FrameBuffer();
+    // Hands the filled buffer to the writer thread; false with the reason once ffmpeg has
+    // stopped taking frames.
+    bool SubmitFrame(std::string& error);
+    // Ends the picture stream, adds the music from startSeconds on the sound library's virtual
+    // clock, exactly as long as the frames written, and puts the file in place; false with a
+    // message.
     bool Finish(double startSeconds, std::string& error);
+    // After a failure: stops ffmpeg and removes the temporaries, or with keepPartial keeps the
+    // frames written so far; returns a sentence saying which.
+    std::string Abandon(bool keepPartial);
     long Frames() const { return frames; }
 
 private:
+    void WriterLoop();
+    bool StopWriter(std::string& error);
+    std::string EncoderFailure(const std::string& what, int status);
+
     std::string path;
     std::string tempVideo;
     std::string tempAudio;
-    int width = 0;
-    int height = 0;
-    int rate = 100;
+    std::string tempFinal;
+    VideoSettings settings;
     long frames = 0;
     int pipeFd = -1;
+    int logFd = -1;
     pid_t encoder = -1;
+
+    // Two frame buffers: the caller fills one while the writer thread sends the other.
+    std::vector<uint8_t> buffers[2];
+    std::vector<uint8_t> averaged;
+    bool busy[2] = {false, false};
+    int filling = 0;
+    int pending = -1;
+    bool stopping = false;
+    bool failed = false;
+    std::string failure;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::thread writer;
 };

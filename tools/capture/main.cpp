@@ -1,12 +1,16 @@
 // tarnis-capture — plays the whole show headless, frame-exactly, as the player would after a
-// windowed start, and writes what it shows: PNG frames and a CSV trace of the show's state.
+// windowed start, and writes what it shows: PNG frames, a CSV trace of the show's state and a
+// video with the music, at any size (points and lines keep their look), supersampled if asked.
 // Every pass over the messages is one 10 ms tick of virtual time, so a run is deterministic.
 // Depends on the player's code (app/, engine/, scenes/) and the headless backend.
 #include <GL/gl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +20,11 @@
 #include "Backend.h"
 #include "CaptureOptions.h"
 #include "DemoState.h"
+#include "DotCurve.h"
 #include "Forms.h"
+#include "FramePixels.h"
+#include "OffscreenSurface.h"
+#include "PictureFrame.h"
 #include "PngFile.h"
 #include "Sound.h"
 #include "SoundLibrary.h"
@@ -29,16 +37,36 @@ namespace {
 
 constexpr int exitUsage = 2;
 constexpr int exitOutput = 3;
+constexpr long showLength = 14406;  // frames of the whole show
+constexpr int ticksPerSecond = 100;
 
 CaptureOptions options;
+int surfaceWidth = 0;   // the render surface: the picture size times the supersampling factor
+int surfaceHeight = 0;
 FILE* trace = nullptr;
 long showFrame = 0;
 bool outputFailed = false;
 std::string outputError;
+std::vector<uint8_t> surfacePixels;
 std::vector<uint8_t> pixels;
 VideoWriter video;
 bool videoWanted = false;
+long videoFrames = 0;  // video frames sent so far
 double videoStart = 0.0;
+volatile sig_atomic_t stopSignal = 0;
+
+using Clock = std::chrono::steady_clock;
+Clock::time_point startTime;
+Clock::time_point lastProgress;
+bool progressOnTerminal = false;
+bool progressShown = false;
+
+void OnStopSignal(int signal)
+{
+    // Stop drawing as Escape would; the video written so far is finished afterwards.
+    stopSignal = signal;
+    quitRequested = true;
+}
 
 void FailOutput(const std::string& what)
 {
@@ -82,40 +110,96 @@ void WriteTraceLine()
     if (n < 0) FailOutput("cannot write the trace file " + options.traceFile + ": " + std::strerror(errno));
 }
 
-// The frame on the surface, bottom row first, opaque as the screen shows it.
-void ReadFramePixels()
+// The whole surface, bottom row first, into `into`.
+void ReadSurface(uint8_t* into)
 {
-    pixels.resize(size_t(options.width) * options.height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, options.width, options.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    glReadPixels(0, 0, surfaceWidth, surfaceHeight, GL_RGBA, GL_UNSIGNED_BYTE, into);
 }
 
 void WriteFramePng()
 {
+    surfacePixels.resize(size_t(surfaceWidth) * surfaceHeight * 4);
+    pixels.resize(size_t(options.width) * options.height * 4);
+    ReadSurface(surfacePixels.data());
+    // Opaque, as the screen shows it; a supersampled surface averaged down to the picture size.
+    AverageDown(surfacePixels.data(), options.width, options.height, options.ssaa, pixels.data());
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%05ld.png", showFrame);
     std::string path = options.pngDir + name;
     if (!WritePng(path, options.width, options.height, pixels.data(), true)) FailOutput("cannot write " + path);
 }
 
-// Whether show frame f ends up in an output as a picture.
-bool PictureWanted(long f)
+// The show frame that video frame k shows: the tick nearest its time k / fps, counted from
+// show frame 1. Integer arithmetic, so picture and music never drift apart.
+long ShowFrameOfVideoFrame(long k)
 {
-    return videoWanted || (!options.pngDir.empty() && (options.allShots || options.shots.count(f)));
+    return (k * ticksPerSecond * 2 + options.fps) / (2 * options.fps) + 1;
+}
+
+bool PngWanted(long f)
+{
+    return !options.pngDir.empty() && (options.allShots || options.shots.count(f));
+}
+
+bool VideoWantsFrame(long f)
+{
+    return videoWanted && f == ShowFrameOfVideoFrame(videoFrames);
 }
 
 // Frames that no output shows are drawn through a one-pixel scissor: the show's state is the
-// same, and under software rendering a run for a few shots takes seconds, not minutes. The
-// choice for a frame is made after the swap before it.
+// same, and under software rendering a run for a few shots takes seconds, not minutes. A shown
+// frame is drawn only inside the picture's rectangle, so wide points and lines near its edge
+// never spill into the black bars. The choice for a frame is made after the swap before it.
 void ChooseDrawing(long next)
 {
-    if (PictureWanted(next)) {
-        glDisable(GL_SCISSOR_TEST);
-    } else {
+    const PictureFrame& frame = CurrentPictureFrame();
+    if (!PngWanted(next) && !VideoWantsFrame(next)) {
         glScissor(0, 0, 1, 1);
         glEnable(GL_SCISSOR_TEST);
+    } else if (frame.width != surfaceWidth || frame.height != surfaceHeight) {
+        glScissor(frame.x, frame.y, frame.width, frame.height);
+        glEnable(GL_SCISSOR_TEST);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
     }
+}
+
+std::string HoursMinutesSeconds(double seconds)
+{
+    const long s = long(seconds + 0.5);
+    char text[32];
+    if (s >= 3600)
+        std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", s / 3600, s / 60 % 60, s % 60);
+    else
+        std::snprintf(text, sizeof text, "%ld:%02ld", s / 60, s % 60);
+    return text;
+}
+
+// Frames done of the total, show time, render speed, elapsed and time left: in place on a
+// terminal at most ten times a second, else a plain line every ten seconds.
+void ShowProgress(bool last)
+{
+    if (options.quiet) return;
+    const Clock::time_point now = Clock::now();
+    const double sinceLast = std::chrono::duration<double>(now - lastProgress).count();
+    if (!last && sinceLast < (progressOnTerminal ? 0.1 : 10.0)) return;
+    if (last && !progressShown) return;
+    lastProgress = now;
+    progressShown = true;
+    const long total = options.frames ? std::min(options.frames, showLength) : showLength;
+    const double elapsed = std::chrono::duration<double>(now - startTime).count();
+    const double rate = elapsed > 0 ? showFrame / elapsed : 0.0;
+    const double left = rate > 0 ? (total - showFrame) / rate : 0.0;
+    char line[160];
+    std::snprintf(line, sizeof line, "frame %ld/%ld  show %s  %.1f frames/s  elapsed %s  left %s", showFrame, total,
+                  HoursMinutesSeconds(double(showFrame) / ticksPerSecond).c_str(), rate, HoursMinutesSeconds(elapsed).c_str(),
+                  HoursMinutesSeconds(left).c_str());
+    if (progressOnTerminal)
+        std::fprintf(stderr, "\r\033[K%s%s", line, last ? "\n" : "");
+    else
+        std::fprintf(stderr, "%s\n", line);
+    std::fflush(stderr);
 }
 
 // After every buffer swap: a frame of a scene (not the loading screen) is a show frame.
@@ -126,16 +210,22 @@ void OnSwap()
         return;
     }
     ++showFrame;
+    if (showFrame == 1) startTime = lastProgress = Clock::now();
+    if (stopSignal) quitRequested = true;
     if (trace) WriteTraceLine();
-    bool png = !options.pngDir.empty() && (options.allShots || options.shots.count(showFrame));
-    if (PictureWanted(showFrame)) ReadFramePixels();
-    if (png) WriteFramePng();
-    if (videoWanted) {
-        // Frame k stands for the 10 ms tick it was drawn on; the music follows from frame 1.
-        if (showFrame == 1) videoStart = HeadlessClockSeconds();
-        if (!video.WriteFrame(pixels.data())) FailOutput("cannot pass frames to ffmpeg for " + options.videoFile);
+    if (PngWanted(showFrame)) WriteFramePng();
+    if (VideoWantsFrame(showFrame)) {
+        // The music follows from show frame 1, the first video frame.
+        if (videoFrames == 0) videoStart = HeadlessClockSeconds();
+        ReadSurface(video.FrameBuffer());
+        std::string error;
+        if (video.SubmitFrame(error))
+            ++videoFrames;
+        else
+            FailOutput(error);
     }
     if (options.frames && showFrame >= options.frames) quitRequested = true;
+    ShowProgress(false);
     ChooseDrawing(showFrame + 1);
 }
 
@@ -145,6 +235,67 @@ bool IsDirectory(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The caller's relative paths, made absolute before the show changes folder.
+std::string FromCallersFolder(const std::string& path)
+{
+    if (path.empty() || path[0] == '/') return path;
+    char cwd[4096];
+    return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
+}
+
+// Whether this GL can draw the surface and the largest points the picture asks for; a
+// message naming the limit otherwise.
+bool CheckRenderLimits(std::string& error)
+{
+    char size[64];
+    std::snprintf(size, sizeof size, "%dx%d", surfaceWidth, surfaceHeight);
+    const std::string surface = options.ssaa > 1 ? std::string(size) + " (--ssaa " + std::to_string(options.ssaa) +
+                                                       " of " + std::to_string(options.width) + "x" +
+                                                       std::to_string(options.height) + ")"
+                                                 : std::string(size);
+    HeadlessOptions probeOptions;
+    probeOptions.width = surfaceWidth;
+    probeOptions.height = surfaceHeight;
+    OffscreenSurface probe;
+    bool ok = OpenOffscreenSurface(probeOptions, probe);
+    GLint viewport[4] = {0, 0, 0, 0};
+    GLint maxViewport[2] = {0, 0};
+    GLfloat pointRange[2] = {0, 0};
+    if (ok) {
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+        glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointRange);
+    }
+    CloseOffscreenSurface(probe);
+    if (!ok || viewport[2] != surfaceWidth || viewport[3] != surfaceHeight) {
+        error = "this GL cannot make a drawing surface of " + surface + "; try a smaller --size or --ssaa";
+        return false;
+    }
+    if (surfaceWidth > maxViewport[0] || surfaceHeight > maxViewport[1]) {
+        error = "this GL draws at most " + std::to_string(maxViewport[0]) + "x" + std::to_string(maxViewport[1]) +
+                ", not " + surface + "; try a smaller --size or --ssaa";
+        return false;
+    }
+    const PictureFrame frame = FramePicture(surfaceWidth, surfaceHeight, options.aspect);
+    const double largestPoint = double(dotSize) * frame.height / 600.0;
+    if (largestPoint > pointRange[1]) {
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "at %s the dots would be %.1f pixels wide, and this GL draws points of at most %.0f; "
+                      "try a smaller --size or --ssaa",
+                      surface.c_str(), largestPoint, double(pointRange[1]));
+        error = text;
+        return false;
+    }
+    return true;
+}
+
+int Refuse(int code, const std::string& message)
+{
+    std::fprintf(stderr, "tarnis-capture: %s\n", message.c_str());
+    return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -152,64 +303,83 @@ int main(int argc, char** argv)
     std::string error;
     if (!ParseCaptureOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "tarnis-capture: %s\n", error.c_str());
+        if (error.rfind("nothing to write", 0) == 0) std::fputs(captureUsage, stderr);
         return exitUsage;
     }
     if (options.help) {
         std::fputs(captureUsage, stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("tarnis-capture %s\n", TARNIS_VERSION);
+        return 0;
+    }
+    // Writes to a reader that went away fail with a message instead of ending the program.
+    signal(SIGPIPE, SIG_IGN);
+    surfaceWidth = options.width * options.ssaa;
+    surfaceHeight = options.height * options.ssaa;
+    options.pngDir = FromCallersFolder(options.pngDir);
+    options.traceFile = FromCallersFolder(options.traceFile);
+    options.videoFile = FromCallersFolder(options.videoFile);
+    if (!options.videoFile.empty() && !VideoWriter::KnowsContainer(options.videoFile, error))
+        return Refuse(exitUsage, error);
+
+    // The show's own folder, before any output is made.
+    if (!options.dataDir.empty()) {
+        if (!IsDirectory(options.dataDir + "/data"))
+            return Refuse(exitUsage, options.dataDir + " has no data/ folder");
+        if (chdir(options.dataDir.c_str()) != 0)
+            return Refuse(exitUsage, "cannot enter " + options.dataDir + ": " + std::strerror(errno));
+    } else {
+        std::vector<std::string> lookedIn;
+        if (!EnterDataFolder(&lookedIn)) {
+            std::string places;
+            for (const auto& dir : lookedIn) places += (places.empty() ? "" : ", ") + dir;
+            return Refuse(exitUsage, "no data/ folder with the show's pictures and music in " + places +
+                                         "; give the folder that holds it with --data DIR");
+        }
+    }
+    if (!CheckRenderLimits(error)) return Refuse(exitUsage, error);
 
     // Outputs are checked before the show starts, so a bad path costs nothing.
-    if (!options.pngDir.empty()) {
-        if (!IsDirectory(options.pngDir) && mkdir(options.pngDir.c_str(), 0777) != 0) {
-            std::fprintf(stderr, "tarnis-capture: cannot create the PNG folder %s: %s\n", options.pngDir.c_str(),
-                         std::strerror(errno));
-            return exitOutput;
-        }
-        // The show runs from its own folder; keep the frames where the caller meant them.
-        char resolved[4096];
-        if (realpath(options.pngDir.c_str(), resolved)) options.pngDir = resolved;
-    }
+    if (!options.pngDir.empty() && !IsDirectory(options.pngDir) && mkdir(options.pngDir.c_str(), 0777) != 0)
+        return Refuse(exitOutput, "cannot create the PNG folder " + options.pngDir + ": " + std::strerror(errno));
     if (!options.traceFile.empty()) {
         trace = std::fopen(options.traceFile.c_str(), "w");
-        if (!trace) {
-            std::fprintf(stderr, "tarnis-capture: cannot write the trace file %s: %s\n", options.traceFile.c_str(),
-                         std::strerror(errno));
-            return exitOutput;
-        }
+        if (!trace)
+            return Refuse(exitOutput,
+                          "cannot write the trace file " + options.traceFile + ": " + std::strerror(errno));
         std::fputs("frame,step,scenes,cameraTargetX,sceneClock,sceneParamA,sceneParamB,sceneParamC,sceneRunning,"
                    "spectrum\n",
                    trace);
     }
     if (!options.videoFile.empty()) {
-        // The show runs from its own folder; keep the video where the caller meant it.
-        if (options.videoFile[0] != '/') {
-            char cwd[4096];
-            if (getcwd(cwd, sizeof cwd)) options.videoFile = std::string(cwd) + "/" + options.videoFile;
-        }
-        if (!video.Open(options.videoFile, options.width, options.height, 100, error)) {
-            std::fprintf(stderr, "tarnis-capture: %s\n", error.c_str());
-            return exitOutput;
+        VideoSettings settings;
+        settings.width = options.width;
+        settings.height = options.height;
+        settings.factor = options.ssaa;
+        settings.fps = options.fps;
+        settings.crf = options.crf;
+        settings.preset = options.preset;
+        settings.audioBitrate = options.audioBitrate;
+        if (!video.Open(options.videoFile, settings, error)) {
+            video.Abandon(false);
+            return Refuse(exitOutput, error);
         }
         videoWanted = true;
     }
-    // Output paths were resolved above; now the show's own folder.
-    if (!options.dataDir.empty()) {
-        if (!IsDirectory(options.dataDir + "/data")) {
-            std::fprintf(stderr, "tarnis-capture: %s has no data/ folder\n", options.dataDir.c_str());
-            return exitUsage;
-        }
-        if (chdir(options.dataDir.c_str()) != 0) {
-            std::fprintf(stderr, "tarnis-capture: cannot enter %s: %s\n", options.dataDir.c_str(), std::strerror(errno));
-            return exitUsage;
-        }
-    } else {
-        EnterDataFolder();
-    }
 
+    struct sigaction stop = {};
+    stop.sa_handler = OnStopSignal;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGINT, &stop, nullptr);
+    sigaction(SIGTERM, &stop, nullptr);
+    progressOnTerminal = isatty(2);
+
+    pictureAspect = options.aspect;
     HeadlessOptions headless;
-    headless.width = options.width;
-    headless.height = options.height;
+    headless.width = surfaceWidth;
+    headless.height = surfaceHeight;
     headless.onSwap = OnSwap;
     SetBackend(CreateHeadlessBackend(headless));
     SoundLibraryUseVirtualClock(HeadlessClockSeconds);
@@ -217,12 +387,34 @@ int main(int argc, char** argv)
 
     Application->OnModalShown = AnswerLauncherWithGo;
     RunApplication();
+    ShowProgress(true);
 
-    if (videoWanted && !outputFailed && !video.Finish(videoStart, error)) FailOutput(error);
+    if (videoWanted && !outputFailed) {
+        if (!video.Finish(videoStart, error)) {
+            if (stopSignal && videoFrames == 0) error += " (stopped before the first frame)";
+            FailOutput(error);
+        }
+    }
     if (trace && std::fclose(trace) != 0) FailOutput("cannot write the trace file " + options.traceFile);
     if (outputFailed) {
+        std::string kept = videoWanted ? video.Abandon(options.keepPartial) : "";
         std::fprintf(stderr, "tarnis-capture: %s\n", outputError.c_str());
+        if (!kept.empty()) std::fprintf(stderr, "tarnis-capture: %s\n", kept.c_str());
         return exitOutput;
+    }
+    if (stopSignal) {
+        char where[200];
+        std::snprintf(where, sizeof where, "stopped by %s at show frame %ld (%.2f s)",
+                      stopSignal == SIGINT ? "SIGINT" : "SIGTERM", showFrame, double(showFrame) / ticksPerSecond);
+        std::string text = where;
+        if (videoWanted) {
+            char held[160];
+            std::snprintf(held, sizeof held, "; %s holds %ld frames (%.2f s) with their music", options.videoFile.c_str(),
+                          videoFrames, double(videoFrames) / options.fps);
+            text += held;
+        }
+        std::fprintf(stderr, "tarnis-capture: %s\n", text.c_str());
+        return 128 + stopSignal;
     }
     return 0;
 }

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The capture tool's video: 60 frames a second from the 100 of the show with the music in step,
+# codecs by container, a Ctrl+C or SIGTERM that leaves a playable file, an ffmpeg that dies or is
+# missing (exit 3, its words, nothing left behind), and the refusals (exit 2).
+set -euo pipefail
+build="$1"
+capture="$(cd "$build" && pwd)/tools/capture/tarnis-capture"
+repo="$PWD"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $1" >&2; exit 1; }
+probe() { ffprobe -v error -select_streams "$2" -show_entries "stream=$3" -of csv=p=0 "$1"; }
+
+# 3 s of show at 60 frames a second: 180 frames, 3.00 s of music; video frame k shows show frame
+# round(k * 100 / 60) + 1, which the PNG of that frame from the same run shows too.
+"$capture" --data "$repo" --size 128x96 --frames 300 --fps 60 --crf 8 -o "$work/v60.mp4" --png "$work/png" \
+    --shots 2,3,4,98,99,100,298,299,300 2>"$work/err" || fail "capture at 60 fps: $(cat "$work/err")"
+frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 \
+    "$work/v60.mp4")
+[ "$frames" = 180 ] || fail "3 s at 60 fps gave $frames video frames"
+audio=$(probe "$work/v60.mp4" a:0 duration)
+awk -v a="$audio" 'BEGIN{exit !(a > 2.995 && a < 3.005)}' || fail "the music lasts $audio s, not 3.00 s"
+mkdir "$work/video"
+ffmpeg -v error -i "$work/v60.mp4" "$work/video/%03d.png"
+mae() { compare -metric MAE "$1" "$2" null: 2>&1 | sed 's/.*(\(.*\))/\1/' || true; }
+for k in 1 59 179; do
+    show=$(((k * 200 + 60) / 120 + 1))
+    video=$(printf '%s/video/%03d.png' "$work" $((k + 1)))
+    right=$(mae "$video" "$(printf '%s/png/frame-%05d.png' "$work" "$show")")
+    before=$(mae "$video" "$(printf '%s/png/frame-%05d.png' "$work" $((show - 1)))")
+    after=$(mae "$video" "$(printf '%s/png/frame-%05d.png' "$work" $((show + 1)))")
+    echo "video frame $k vs show frame $show: $right (neighbours $before, $after)"
+    awk -v r="$right" -v b="$before" -v a="$after" 'BEGIN{exit !(r < 0.08 && r < b && r < a)}' ||
+        fail "video frame $k is not show frame $show ($right; neighbours $before, $after)"
+done
+
+# Codecs follow the container; a relative output lands in the caller's folder.
+for c in webm:vp9:opus avi:h264:mp3 mkv:h264:aac; do
+    IFS=: read -r ext vcodec acodec <<<"$c"
+    (cd "$work" && "$capture" --data "$repo" --size 32x24 --frames 10 --quiet -o "rel.$ext" 2>"$work/err") ||
+        fail ".$ext: $(cat "$work/err")"
+    [ "$(probe "$work/rel.$ext" v:0 codec_name),$(probe "$work/rel.$ext" a:0 codec_name)" = "$vcodec,$acodec" ] ||
+        fail ".$ext holds $(probe "$work/rel.$ext" v:0 codec_name) and $(probe "$work/rel.$ext" a:0 codec_name)"
+done
+
+# A signal stops the show; the video so far is finished, its music as long as its picture.
+for sig in INT:130 TERM:143; do
+    IFS=: read -r name code <<<"$sig"
+    out="$work/sig$name"
+    mkdir "$out"
+    "$capture" --data "$repo" --size 32x24 -o "$out/show.mp4" 2>"$work/err" &
+    pid=$!
+    sleep 3
+    kill -"$name" "$pid"
+    set +e
+    wait "$pid"
+    rc=$?
+    set -e
+    [ "$rc" = "$code" ] || fail "SIG$name: exit $rc, $(cat "$work/err")"
+    grep -q "stopped by SIG$name at show frame" "$work/err" || fail "SIG$name: $(cat "$work/err")"
+    [ "$(ls -A "$out")" = show.mp4 ] || fail "SIG$name left $(ls -A "$out" | tr '\n' ' ')"
+    v=$(probe "$out/show.mp4" v:0 duration)
+    a=$(probe "$out/show.mp4" a:0 duration)
+    echo "SIG$name: video $v s, music $a s"
+    awk -v v="$v" -v a="$a" 'BEGIN{d = v - a; exit !(v > 0 && d < 0.011 && d > -0.011)}' ||
+        fail "SIG$name: video of $v s but music of $a s"
+done
+
+# An ffmpeg that stops reading (as on a full disk): exit 3 with its words, no temporaries, and
+# the file that was there before is untouched.
+mkdir "$work/fake" "$work/out"
+cat >"$work/fake/ffmpeg" <<'FAKE'
+#!/bin/sh
+head -c 20000 >/dev/null
+echo "fake ffmpeg: No space left on device" >&2
+exit 1
+FAKE
+chmod +x "$work/fake/ffmpeg"
+echo old >"$work/out/show.mp4"
+set +e
+PATH="$work/fake:$PATH" "$capture" --data "$repo" --size 32x24 --frames 200 -o "$work/out/show.mp4" 2>"$work/err"
+rc=$?
+set -e
+[ "$rc" = 3 ] && grep -q "fake ffmpeg: No space left on device" "$work/err" || fail "dying ffmpeg: exit $rc, $(cat "$work/err")"
+[ "$(ls -A "$work/out")" = show.mp4 ] && [ "$(cat "$work/out/show.mp4")" = old ] ||
+    fail "dying ffmpeg left $(ls -A "$work/out" | tr '\n' ' ')"
+
+# A really full disk, where a small file system can be mounted here.
+mkdir "$work/full"
+if mount -t tmpfs -o size=200k tmpfs "$work/full" 2>/dev/null; then
+    set +e
+    "$capture" --data "$repo" --size 64x48 --frames 600 -o "$work/full/show.mp4" 2>"$work/err"
+    rc=$?
+    set -e
+    left=$(ls -A "$work/full")
+    umount "$work/full"
+    [ "$rc" = 3 ] && grep -q "No space left" "$work/err" || fail "full disk: exit $rc, $(cat "$work/err")"
+    [ -z "$left" ] || fail "full disk left $left"
+fi
+
+set +e
+PATH=/nonexistent "$capture" --data "$repo" --size 32x24 --frames 5 -o "$work/out/none.mp4" 2>"$work/err"
+rc=$?
+[ "$rc" = 3 ] && grep -q "cannot start ffmpeg" "$work/err" || fail "missing ffmpeg: exit $rc, $(cat "$work/err")"
+(cd "$work" && "$capture" --trace t.csv --frames 5) 2>"$work/err"
+rc=$?
+[ "$rc" = 2 ] && grep -q "no data/ folder .*$work" "$work/err" || fail "no data/: exit $rc, $(cat "$work/err")"
+"$capture" --data "$repo" --frames 5 2>"$work/err"
+rc=$?
+[ "$rc" = 2 ] && grep -q "^usage:" "$work/err" || fail "no output: exit $rc, $(cat "$work/err")"
+"$capture" --data "$repo" --frames 5 -o "$work/show.gif" 2>"$work/err"
+rc=$?
+[ "$rc" = 2 ] && grep -q "show.gif" "$work/err" || fail "unknown container: exit $rc, $(cat "$work/err")"
+set -e
+"$capture" --version | grep -qx "tarnis-capture [0-9][0-9.]*" || fail "--version: $("$capture" --version)"
+echo ok
