@@ -73,3 +73,5 @@ bool OpenLink(const char* url);
 void EnterDataFolder();
 // Seconds on the clock that paces the timer (real, or virtual in a headless run).
 double NowSeconds();
+// False in a headless run, whose virtual clock waits for every frame to be drawn.
+bool ClockIsReal();
