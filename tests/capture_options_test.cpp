@@ -19,7 +19,7 @@ TEST(CaptureOptions, ReadsEveryOption)
     CaptureOptions o;
     std::string error;
     ASSERT_TRUE(Parse({"--data", "d", "--size", "80x60", "--frames", "500", "--png", "p", "--shots", "3,10-12",
-                       "--trace", "t.csv", "--no-sound"},
+                       "--trace", "t.csv", "--no-sound", "--draw-all"},
                       o, error))
         << error;
     EXPECT_EQ(o.dataDir, "d");
@@ -31,6 +31,7 @@ TEST(CaptureOptions, ReadsEveryOption)
     EXPECT_EQ(o.shots, (std::set<long>{3, 10, 11, 12}));
     EXPECT_EQ(o.traceFile, "t.csv");
     EXPECT_TRUE(o.noSound);
+    EXPECT_TRUE(o.drawAll);
 }
 
 TEST(CaptureOptions, RejectsMistakesWithAMessageNamingThem)

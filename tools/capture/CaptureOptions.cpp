@@ -16,6 +16,7 @@ const char* const captureUsage =
     "  --no-sound      run as if the sound library had failed: no music, no spectrum\n"
     "  -o FILE         a video of the show with its music (H.264 and AAC through ffmpeg;\n"
     "                  the container follows the file's extension, e.g. .mp4 or .mkv)\n"
+    "  --draw-all      draw every frame in full, even those no output shows (for timing)\n"
     "  --help          this text\n";
 
 static bool ParseLong(const std::string& s, long& value)
@@ -74,6 +75,8 @@ bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& o, std::string& 
             o.help = true;
         } else if (arg == "--no-sound") {
             o.noSound = true;
+        } else if (arg == "--draw-all") {
+            o.drawAll = true;
         } else if (arg == "--data") {
             if (!value(o.dataDir)) return false;
         } else if (arg == "--size") {

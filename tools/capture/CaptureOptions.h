@@ -16,6 +16,7 @@ struct CaptureOptions {
     std::string traceFile;
     bool noSound = false;
     std::string videoFile;
+    bool drawAll = false;     // draw every frame in full, even those no output shows
     bool help = false;
 };
 

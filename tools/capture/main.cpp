@@ -107,10 +107,11 @@ bool PictureWanted(long f)
 
 // Frames that no output shows are drawn through a one-pixel scissor: the show's state is the
 // same, and under software rendering a run for a few shots takes seconds, not minutes. The
-// choice for a frame is made after the swap before it.
+// choice for a frame is made after the swap before it. --draw-all draws them all, as the
+// player does.
 void ChooseDrawing(long next)
 {
-    if (PictureWanted(next)) {
+    if (options.drawAll || PictureWanted(next)) {
         glDisable(GL_SCISSOR_TEST);
     } else {
         glScissor(0, 0, 1, 1);
