@@ -6,7 +6,7 @@
 # and the chart docs/performance.png (gnuplot). Run from the repository's root (./run bench).
 set -euo pipefail
 build="${1:-build}"
-every="${TARNIS_BENCH_EVERY:-4}"
+every="${TARNIS_BENCH_EVERY:-5}"
 # A quick look at the script itself: TARNIS_BENCH_FRAMES=N stops the whole-show runs after N frames.
 frames=()
 [ -n "${TARNIS_BENCH_FRAMES:-}" ] && frames=(--frames "$TARNIS_BENCH_FRAMES")
@@ -18,6 +18,8 @@ echo "== frame times, every ${every}th frame drawn in full: plain dots (before)"
 TARNIS_DOTS=plain "$build/bench/show_pace" --every "$every" --out "$tmp/before.tsv"
 echo "== the same, fast dots (after)"
 "$build/bench/show_pace" --every "$every" --out "$tmp/after.tsv"
+wholeBefore=""
+wholeAfter=""
 
 # The whole show headless, every frame drawn in full: wall seconds and peak resident KiB.
 whole() {
@@ -26,14 +28,9 @@ whole() {
         { cat "$tmp/$1.err" >&2; exit 1; }
     tail -1 "$tmp/$1.time"
 }
-echo "== the whole show drawn in full (capture --draw-all), plain dots"
-wholeBefore=$(whole before plain)
-echo "$wholeBefore"
-echo "== the same, fast dots"
-wholeAfter=$(whole after fast)
-echo "$wholeAfter"
+# Writes the page and the chart from what has been measured so far.
+WritePage() {
 loadEnd=$(cut -d' ' -f1-3 /proc/loadavg)
-
 cpu=$(lscpu | sed -n 's/^Model name: *//p' | head -1)
 cores=$(nproc)
 renderer=$(sed -n 's/^renderer\t//p' "$tmp/after.tsv")
@@ -72,10 +69,13 @@ join -t $'\t' <(awk -F'\t' '$1=="scene"{print $2"\t"$4"\t"$5"\t"$6"\t"$7}' "$tmp
     echo
     echo "| | before | after |"
     echo "|---|---:|---:|"
-    awk -v b="$wholeBefore" -v a="$wholeAfter" 'BEGIN{split(b, B, " "); split(a, A, " ");
-        printf "| whole show headless, every frame in full (s) | %.1f | %.1f |\n", B[1], A[1];
-        printf "| as a ratio to the show'"'"'s 144.06 s | %.2f | %.2f |\n", B[1] / 144.06, A[1] / 144.06;
-        printf "| peak resident memory of that run (MB) | %.0f | %.0f |\n", B[2] / 1024, A[2] / 1024}'
+    awk -v b="$wholeBefore" -v a="$wholeAfter" 'function s(x) { return x == "" ? "not measured" : x }
+        BEGIN{nb = split(b, B, " "); na = split(a, A, " ");
+        printf "| whole show headless, every frame in full (s) | %s | %s |\n", s(B[1]), s(A[1]);
+        printf "| as a ratio to the show'"'"'s 144.06 s | %s | %s |\n", nb ? sprintf("%.2f", B[1] / 144.06) : s(""),
+               na ? sprintf("%.2f", A[1] / 144.06) : s("");
+        printf "| peak resident memory of that run (MB) | %s | %s |\n", nb ? sprintf("%.0f", B[2] / 1024) : s(""),
+               na ? sprintf("%.0f", A[2] / 1024) : s("")}'
     printf "| start-up, GO! to the first frame of scene 01 (s) | %s | %s |\n" \
         "$(sed -n 's/^startup\t//p' "$tmp/before.tsv")" "$(sed -n 's/^startup\t//p' "$tmp/after.tsv")"
     printf "| peak resident memory, frame-time run (MB) | %s | %s |\n" \
@@ -87,7 +87,7 @@ join -t $'\t' <(awk -F'\t' '$1=="scene"{print $2"\t"$4"\t"$5"\t"$6"\t"$7}' "$tmp
     echo
     echo "\`./run bench\` builds in release mode, runs the Google benchmarks in \`bench/\` and then"
     echo "\`bench/performance.sh build\`, which writes this page and its chart. \`TARNIS_BENCH_EVERY=N\` times"
-    echo "every Nth frame (default 4). The machine should be quiet: other work shows in the medians."
+    echo "every Nth frame (default 5). The machine should be quiet: other work shows in the medians."
 } > docs/PERFORMANCE.md
 if [ -f docs/PERFORMANCE-notes.md ]; then
     { echo; cat docs/PERFORMANCE-notes.md; } >> docs/PERFORMANCE.md
@@ -111,4 +111,15 @@ plot "$tmp/joined.tsv" using 2:2:3:xtic(1) title "before (plain dots)" lc rgb "#
      "" using 6:6:7 title "after" lc rgb "#4060c0", \
      10 with lines lw 2 dt 2 lc rgb "black" title "10 ms tick"
 EOF
+}
+
+WritePage
+echo "== the whole show drawn in full (capture --draw-all), fast dots (after)"
+wholeAfter=$(whole after fast)
+echo "$wholeAfter"
+WritePage
+echo "== the same, plain dots (before)"
+wholeBefore=$(whole before plain)
+echo "$wholeBefore"
+WritePage
 echo "wrote docs/PERFORMANCE.md and docs/performance.png"
