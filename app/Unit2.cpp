@@ -4,6 +4,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "DemoState.h"
@@ -313,7 +315,32 @@ void TForm1::FormActivate(TObject* Sender)
 
 void TForm1::Timer1Timer(TObject* Sender)
 {
-    if (sceneRunning) RenderFrame();
+    if (!sceneRunning) return;
+    // The music plays on in real time: a frame that came late is made up for by playing the
+    // missed frames' numbers and state without their fill, so the picture stays with it. A
+    // virtual clock waits for every frame: there, one frame a tick.
+    const double now = NowSeconds();
+    if (framesPlayed == 0) showStart = now;
+    const long elapsedTicks = long(std::floor((now - showStart) / showTickSeconds + 1e-6));
+    const int frames = ClockIsReal() ? FramesToPlay(elapsedTicks, framesPlayed, maxFramesPerTick) : 1;
+    if (frames > 1) DrawThroughOnePixel(true);
+    for (int i = 1; i < frames && sceneRunning && !quitRequested; ++i) {
+        DrawShowFrame();
+        ++framesPlayed;
+    }
+    if (frames > 1) DrawThroughOnePixel(false);
+    // A scene that ended among the missed frames hands over to the next step undrawn.
+    if (!sceneRunning) return;
+    RenderFrame();
+    ++framesPlayed;
+}
+
+int FramesToPlay(long elapsedTicks, long framesPlayed, int cap)
+{
+    // Frames due by now, this tick's included; one tick late is let be, as a late timer was.
+    const long due = elapsedTicks + 1 - framesPlayed;
+    if (due <= 2) return 1;
+    return int(std::min<long>(due, std::max(cap, 1)));
 }
 
 void TForm1::RenderFrame()

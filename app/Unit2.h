@@ -33,6 +33,8 @@ public:
 
 private:
     bool activated = false;  // the show runs on the first activation only
+    double showStart = 0.0;  // the clock at the show's first frame
+    long framesPlayed = 0;   // show frames played since then
     bool tornDown = false;
     bool WaitForStep();
 };
@@ -56,6 +58,15 @@ void SetWindowProjection(int w, int h);
 // One frame of every scene whose flag is set, as the render tick draws it (clear, camera, the
 // scenes in render order), without the swap.
 void DrawShowFrame();
+// The player's pace: one show frame per 10 ms tick of the clock since the show's first frame.
+// A machine that keeps up plays one frame a tick. One that fell more than a tick behind plays
+// the missed frames too, at most cap in one tick; only the newest of them is drawn in full.
+// Returns how many frames this tick plays, given the ticks elapsed since the first frame
+// (0 on it) and the frames played so far.
+constexpr double showTickSeconds = 0.01;
+constexpr int maxFramesPerTick = 10;
+int FramesToPlay(long elapsedTicks, long framesPlayed, int cap);
+
 // With on, what is drawn next goes through a one-pixel scissor: the scenes' numbers and GL
 // state advance as in a full frame at almost no fill cost. With off, frames are drawn in full.
 void DrawThroughOnePixel(bool on);

@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "DemoState.h"
@@ -77,12 +78,19 @@ const SceneEntry scenes[] = {
     {"13", InitScene13, DrawScene13}, {"14", InitScene14, DrawScene14}, {"15", InitScene15, DrawScene15},
 };
 
+// TARNIS_BENCH_ITERATIONS=N draws N frames per scene (30 by default): more for a profile.
+int FramesPerScene()
+{
+    const char* n = std::getenv("TARNIS_BENCH_ITERATIONS");
+    return n && std::atoi(n) > 0 ? std::atoi(n) : 30;
+}
+
 const bool registered = [] {
     for (const SceneEntry& scene : scenes)
         benchmark::RegisterBenchmark((std::string("Scene") + scene.name).c_str(),
                                      [&scene](benchmark::State& state) { DrawSceneFrames(state, scene); })
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(30)
+            ->Iterations(FramesPerScene())
             ->UseRealTime();
     return true;
 }();

@@ -24,6 +24,8 @@ DotDrawing DotDrawingFromEnvironment()
 constexpr double safetyMargin = 2.0;
 // A dot this close to a clip plane (as a fraction of w) may be clipped: it never covers.
 constexpr double insideLimit = 0.999;
+// Beyond this many viewports off centre a position is not worth placing.
+constexpr double placedLimit = 1000.0;
 
 void DrawPlain(const std::vector<OpaqueDot>& dots)
 {
@@ -88,10 +90,11 @@ void ProjectDots(const std::vector<OpaqueDot>& dots, const GLint viewport[4], st
         const double cy = m[1] * x + m[5] * y + m[9] * z + m[13];
         const double cz = m[2] * x + m[6] * y + m[10] * z + m[14];
         const double cw = m[3] * x + m[7] * y + m[11] * z + m[15];
-        const double limit = cw * insideLimit;
+        const double limit = cw * insideLimit, far = cw * placedLimit;
         WindowDot& w = out[i];
-        w.inside = cw > 0.0 && std::fabs(cx) < limit && std::fabs(cy) < limit && std::fabs(cz) < limit;
-        if (w.inside) {
+        w.placed = cw > 0.0 && std::fabs(cz) < limit && std::fabs(cx) < far && std::fabs(cy) < far;
+        w.inside = w.placed && std::fabs(cx) < limit && std::fabs(cy) < limit;
+        if (w.placed) {
             w.x = centreX + cx / cw * halfWidth;
             w.y = centreY + cy / cw * halfHeight;
         } else {
@@ -180,9 +183,9 @@ int CullCoveredDots(const std::vector<WindowDot>& dots, double pointSize, const 
     keep.assign(dots.size(), 1);
     const int width = region.x1 - region.x0, height = region.y1 - region.y0;
     if (width <= 0 || height <= 0) {
-        // Nothing can be drawn; only dots whose drawing the GL decides keep their place.
+        // Nothing can be drawn; only dots that may be drawn anywhere keep their place.
         int kept = 0;
-        for (size_t i = 0; i < dots.size(); ++i) kept += keep[i] = dots[i].inside ? 0 : 1;
+        for (size_t i = 0; i < dots.size(); ++i) kept += keep[i] = dots[i].placed ? 0 : 1;
         return kept;
     }
     coverage.Reset(width, height);
@@ -191,7 +194,7 @@ int CullCoveredDots(const std::vector<WindowDot>& dots, double pointSize, const 
     int kept = 0;
     for (size_t n = dots.size(); n-- > 0;) {
         const WindowDot& d = dots[n];
-        if (!d.inside) {
+        if (!d.placed) {
             ++kept;
             continue;
         }
@@ -207,7 +210,9 @@ int CullCoveredDots(const std::vector<WindowDot>& dots, double pointSize, const 
             continue;
         }
         ++kept;
-        if (coverReach <= 0.0) continue;
+        // Whether the GL draws a dot whose centre is out of view is its own affair: such a
+        // dot is sent, but covers nothing.
+        if (!d.inside || coverReach <= 0.0) continue;
         CoveredSpan(d.x - region.x0, coverReach, x0, x1);
         CoveredSpan(d.y - region.y0, coverReach, y0, y1);
         x0 = std::max(x0, 0);
@@ -227,8 +232,10 @@ int DrawOpaqueDots(const std::vector<OpaqueDot>& dots)
         return opaqueDotsSent = int(dots.size());
     }
 
-    // Only pixels inside the scissor box can change; without one, an inside dot reaches at
-    // most half its size past the viewport.
+    // Only pixels inside the scissor box can change. Without one, an inside dot reaches at most
+    // half its size past the viewport, and a dot out of view that the GL still draws may reach
+    // the rest of the surface: black bars either side of a centred viewport are as wide as its
+    // offset.
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     PixelBox region;
@@ -238,8 +245,9 @@ int DrawOpaqueDots(const std::vector<OpaqueDot>& dots)
         region = {box[0], box[1], box[0] + box[2], box[1] + box[3]};
     } else {
         const int reach = int(std::ceil(pointSize * 0.5 + safetyMargin)) + 1;
-        region = {viewport[0] - reach, viewport[1] - reach, viewport[0] + viewport[2] + reach,
-                  viewport[1] + viewport[3] + reach};
+        const int growX = reach + std::max(viewport[0], 0), growY = reach + std::max(viewport[1], 0);
+        region = {viewport[0] - growX, viewport[1] - growY, viewport[0] + viewport[2] + growX,
+                  viewport[1] + viewport[3] + growY};
     }
     ProjectDots(dots, viewport, windowDots);
     const int kept = CullCoveredDots(windowDots, pointSize, region, keptDots);

@@ -36,11 +36,14 @@ int DrawOpaqueDots(const std::vector<OpaqueDot>& dots);
 
 // ---- The cull, on window positions (exposed for its tests)
 
-// A dot's centre in window pixels; inside: clearly within the view volume, so the GL draws
-// its whole square (a dot near or past a clip plane may be clipped or drawn in part).
+// A dot's centre in window pixels. inside: clearly within the view volume, so the GL draws its
+// whole square. placed: clearly between the near and far planes and in front of the eye, so
+// its square lies where x and y say even when the GL clips it away (its centre out of view) or
+// draws it in part; a dot not placed may be drawn anywhere, or not at all.
 struct WindowDot {
     double x, y;
     bool inside;
+    bool placed = true;
 };
 
 // Pixels [x0, x1) by [y0, y1) of the window.
@@ -50,8 +53,8 @@ struct PixelBox {
 
 // Walks from the last dot to the first and keeps a dot unless every pixel its square may touch
 // (grown by a safety margin) inside region is already covered by kept later dots; a kept
-// dot marks the pixels its square surely covers (shrunk by the margin). Dots not inside are
-// always kept and cover nothing. Pixels outside region are never drawn, so they count as
-// covered. keep[i] is set to 1 or 0; returns the number of dots kept.
+// dot inside the view volume marks the pixels its square surely covers (shrunk by the margin).
+// Dots not placed are always kept and cover nothing. Pixels outside region are never drawn,
+// so they count as covered. keep[i] is set to 1 or 0; returns the number of dots kept.
 int CullCoveredDots(const std::vector<WindowDot>& dots, double pointSize, const PixelBox& region,
                     std::vector<uint8_t>& keep);

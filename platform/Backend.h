@@ -22,6 +22,9 @@ public:
     virtual ~Backend() = default;
 
     virtual double Now() = 0;
+    // False when Now() is a virtual clock that advances one timer interval per pass over the
+    // messages, so a run is never behind it.
+    virtual bool RealClock() const { return true; }
     // Handles pending input and window events, dispatching them to the forms.
     virtual void PumpEvents(TApplication& app) = 0;
     // Blocks until something may have happened (input, or the next timer due), at most ms.

@@ -29,6 +29,7 @@ public:
     explicit HeadlessBackend(const HeadlessOptions& o) : options(o) {}
 
     double Now() override { return virtualNow; }
+    bool RealClock() const override { return false; }
 
     void PumpEvents(TApplication&) override
     {

@@ -49,6 +49,7 @@ void ShowCursor(bool show) { ActiveBackend().ShowCursor(show); }
 void Sleep(unsigned milliseconds) { ActiveBackend().Sleep(milliseconds); }
 bool OpenLink(const char* url) { return ActiveBackend().OpenLink(url); }
 double NowSeconds() { return ActiveBackend().Now(); }
+bool ClockIsReal() { return ActiveBackend().RealClock(); }
 
 size_t GetCurrentDirectory(char* buf, size_t size)
 {

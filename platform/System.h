@@ -76,3 +76,5 @@ bool OpenLink(const char* url);
 bool EnterDataFolder(std::vector<std::string>* lookedIn = nullptr);
 // Seconds on the clock that paces the timer (real, or virtual in a headless run).
 double NowSeconds();
+// False in a headless run, whose virtual clock waits for every frame to be drawn.
+bool ClockIsReal();

@@ -21,7 +21,7 @@ TEST(CaptureOptions, ReadsEveryOption)
     ASSERT_TRUE(Parse({"--data", "d", "--size", "80x60", "--frames", "500", "--png", "p", "--shots", "3,10-12",
                        "--trace", "t.csv", "--no-sound", "-o", "v.webm", "--fps", "60", "--aspect", "keep",
                        "--ssaa", "2", "--crf", "23", "--preset", "slow", "--audio-bitrate", "256k", "--quiet",
-                       "--keep-partial"},
+                       "--keep-partial", "--draw-all"},
                       o, error))
         << error;
     EXPECT_EQ(o.dataDir, "d");
@@ -42,6 +42,7 @@ TEST(CaptureOptions, ReadsEveryOption)
     EXPECT_EQ(o.audioBitrate, "256k");
     EXPECT_TRUE(o.quiet);
     EXPECT_TRUE(o.keepPartial);
+    EXPECT_TRUE(o.drawAll);
 }
 
 TEST(CaptureOptions, DefaultsSuitPublishing)

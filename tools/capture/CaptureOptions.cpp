@@ -25,6 +25,7 @@ const char* const captureUsage =
     "  --audio-bitrate RATE  music bit rate, e.g. 192k (default 192k)\n"
     "  --quiet               no progress (by default a line on a terminal, periodic lines otherwise)\n"
     "  --keep-partial        keep what was written when the video fails\n"
+    "  --draw-all            draw every frame in full, even those no output shows (for timing)\n"
     "  --help                this text\n"
     "  --version             the program's version\n";
 
@@ -122,6 +123,7 @@ const Option optionTable[] = {
     {"--version", false, [](const std::string&, CaptureOptions& o, std::string&) { return o.version = true; }},
     {"--no-sound", false, [](const std::string&, CaptureOptions& o, std::string&) { return o.noSound = true; }},
     {"--quiet", false, [](const std::string&, CaptureOptions& o, std::string&) { return o.quiet = true; }},
+    {"--draw-all", false, [](const std::string&, CaptureOptions& o, std::string&) { return o.drawAll = true; }},
     {"--keep-partial", false,
      [](const std::string&, CaptureOptions& o, std::string&) { return o.keepPartial = true; }},
     {"--data", true, [](const std::string& v, CaptureOptions& o, std::string&) { return o.dataDir = v, true; }},

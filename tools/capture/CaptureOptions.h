@@ -26,6 +26,7 @@ struct CaptureOptions {
     std::string audioBitrate = "192k";
     bool quiet = false;
     bool keepPartial = false;
+    bool drawAll = false;     // draw every frame in full, even those no output shows
     bool help = false;
     bool version = false;
 };

@@ -151,10 +151,11 @@ bool VideoWantsFrame(long f)
 // same, and under software rendering a run for a few shots takes seconds, not minutes. A shown
 // frame is drawn only inside the picture's rectangle, so wide points and lines near its edge
 // never spill into the black bars. The choice for a frame is made after the swap before it.
+// --draw-all draws every frame in full, as the player does (for timing the whole show).
 void ChooseDrawing(long next)
 {
     const PictureFrame& frame = CurrentPictureFrame();
-    if (!PngWanted(next) && !VideoWantsFrame(next)) {
+    if (!options.drawAll && !PngWanted(next) && !VideoWantsFrame(next)) {
         glScissor(0, 0, 1, 1);
         glEnable(GL_SCISSOR_TEST);
     } else if (frame.width != surfaceWidth || frame.height != surfaceHeight) {

@@ -1,0 +1,186 @@
+// show_pace — how the whole show paces on the renderer at hand: the player's show run headless
+// with its music, as the capture tool runs it, every Nth show frame drawn in full and timed
+// (glFinish included: the frame is on the surface), the rest through the one-pixel scissor.
+// Per scene: median and 95th percentile of the frame's wall time, the main thread's CPU time,
+// and for the dot scenes the dots sent per frame; then the start-up from GO! to the show's
+// first frame and the peak resident memory. Prints a table and writes the figures as
+// tab-separated lines for docs/PERFORMANCE.md (bench/performance.sh).
+// Depends on the headless backend and the whole program.
+#include <GL/gl.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Backend.h"
+#include "DemoState.h"
+#include "Forms.h"
+#include "OpaqueDots.h"
+#include "Sound.h"
+#include "SoundLibrary.h"
+#include "System.h"
+#include "Unit2.h"
+#include "Unit3.h"
+
+namespace {
+
+struct SceneFrames {
+    std::vector<double> wallMs, cpuMs;
+    std::vector<int> dotsSent;
+};
+
+long every = 4;
+long showFrame = 0;
+std::string currentScenes, previousScenes;
+std::map<std::string, SceneFrames> scenes;
+double frameStart = 0.0, frameCpuStart = 0.0, goAt = 0.0, firstFrameAt = -1.0;
+bool timedFrame = false;
+
+double Seconds(clockid_t clock)
+{
+    timespec ts;
+    clock_gettime(clock, &ts);
+    return double(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+
+long ResidentKiB()
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    long kib = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmRSS:", 6) == 0) kib = std::atol(line + 6);
+    std::fclose(f);
+    return kib;
+}
+
+std::string ActiveScenes()
+{
+    const bool* flags[] = {&showScene01, &showScene02, &showScene03, &showScene04, &showScene05,
+                           &showScene06, &showScene07, &showScene08, &showScene09, &showScene10,
+                           &showScene11, &showScene12, &showScene13, &showScene14, &showScene15};
+    std::string s;
+    for (int i = 0; i < 15; ++i) {
+        if (!*flags[i]) continue;
+        char nn[4];
+        std::snprintf(nn, sizeof nn, "%02d", i + 1);
+        s += (s.empty() ? "" : "+") + std::string(nn);
+    }
+    return s;
+}
+
+// The next frame is drawn in full and timed, or goes through the one-pixel scissor.
+void ChooseNext(long next)
+{
+    timedFrame = next == 1 || next % every == 0;
+    DrawThroughOnePixel(!timedFrame);
+    frameStart = Seconds(CLOCK_MONOTONIC);
+    frameCpuStart = Seconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+void OnSwap()
+{
+    glFinish();
+    const double wall = Seconds(CLOCK_MONOTONIC), cpu = Seconds(CLOCK_THREAD_CPUTIME_ID);
+    if (showScene00) {
+        ChooseNext(1);
+        return;
+    }
+    ++showFrame;
+    if (showFrame == 1) firstFrameAt = wall;
+    currentScenes = ActiveScenes();
+    // A scene's first frame also carries its Init; it is not timed.
+    const bool firstOfScene = currentScenes != previousScenes;
+    previousScenes = currentScenes;
+    if (timedFrame && !firstOfScene) {
+        SceneFrames& s = scenes[currentScenes];
+        s.wallMs.push_back((wall - frameStart) * 1000.0);
+        s.cpuMs.push_back((cpu - frameCpuStart) * 1000.0);
+        if (showScene02 || showScene14) s.dotsSent.push_back(opaqueDotsSent);
+    }
+    ChooseNext(showFrame + 1);
+}
+
+template <typename T>
+T Quantile(std::vector<T> v, double q)
+{
+    if (v.empty()) return T();
+    std::sort(v.begin(), v.end());
+    size_t i = size_t(q * double(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const char* out = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--every") && i + 1 < argc) {
+            every = std::atol(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) {
+            out = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: show_pace [--every N] [--out FILE.tsv]\n");
+            return 2;
+        }
+    }
+    if (every < 1) every = 1;
+
+    HeadlessOptions headless;
+    headless.width = 800;
+    headless.height = 600;
+    headless.onSwap = OnSwap;
+    SetBackend(CreateHeadlessBackend(headless));
+    SoundLibraryUseVirtualClock(HeadlessClockSeconds);
+    EnterDataFolder();
+    Application->OnModalShown = [](TForm* form) {
+        goAt = Seconds(CLOCK_MONOTONIC);
+        AnswerLauncherWithGo(form);
+    };
+    std::string renderer;
+    onStepDone = [&renderer](int step) {
+        if (renderer.empty()) renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    };
+    const long residentBefore = ResidentKiB();
+    RunApplication();
+
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    FILE* tsv = out ? std::fopen(out, "w") : nullptr;
+    std::printf("renderer: %s; dots: %s; every %ld. frame drawn in full\n", renderer.c_str(),
+                dotDrawing == DotDrawing::Plain ? "plain" : "fast", every);
+    std::printf("%-6s %6s %9s %9s %9s %9s   %s\n", "scene", "frames", "median", "p95", "cpu med", "cpu/wall",
+                "dots sent min/median/max");
+    for (auto& [name, s] : scenes) {
+        const double median = Quantile(s.wallMs, 0.5), p95 = Quantile(s.wallMs, 0.95);
+        const double cpu = Quantile(s.cpuMs, 0.5);
+        char dots[64] = "";
+        if (!s.dotsSent.empty())
+            std::snprintf(dots, sizeof dots, "%d/%d/%d", *std::min_element(s.dotsSent.begin(), s.dotsSent.end()),
+                          Quantile(s.dotsSent, 0.5), *std::max_element(s.dotsSent.begin(), s.dotsSent.end()));
+        std::printf("%-6s %6zu %7.2fms %7.2fms %7.2fms %8.0f%%   %s\n", name.c_str(), s.wallMs.size(), median, p95,
+                    cpu, median > 0 ? 100.0 * cpu / median : 0.0, dots);
+        if (tsv)
+            std::fprintf(tsv, "scene\t%s\t%zu\t%.2f\t%.2f\t%.2f\t%s\n", name.c_str(), s.wallMs.size(), median, p95, cpu,
+                         dots[0] ? dots : "-");
+    }
+    const double startup = firstFrameAt >= 0 ? firstFrameAt - goAt : -1.0;
+    std::printf("start-up, GO! to the first frame of scene 01: %.3f s\n", startup);
+    std::printf("resident memory: %.0f MB before the show, peak %.0f MB\n", residentBefore / 1024.0,
+                usage.ru_maxrss / 1024.0);
+    if (tsv) {
+        std::fprintf(tsv, "startup\t%.3f\n", startup);
+        std::fprintf(tsv, "peakMB\t%.0f\n", usage.ru_maxrss / 1024.0);
+        std::fprintf(tsv, "renderer\t%s\n", renderer.c_str());
+        std::fclose(tsv);
+    }
+    return 0;
+}
