@@ -74,7 +74,8 @@ TForm1::TForm1()
     Caption = demoWindowCaption;
     ClientWidth = 800;
     ClientHeight = 600;
-    BorderStyle = TBorderStyle::bsSingle;
+    // Opens at 800 by 600, and today's desktops may make it any size: the picture follows.
+    BorderStyle = TBorderStyle::bsSizeable;
     CenterOnDesktop = true;
     IconFile = "data/launcher/icon48.png";
 
@@ -159,9 +160,12 @@ void TForm1::SwitchDisplayMode()
     mode.height = screenHeight;
     if (!ChangeDisplaySettings(&mode)) {
         Application->MessageBox("Display Mode Not Compatible", "Error", MB_OK);
-        // The quit this posts ends the program before the show starts.
-        Application->Terminate();
+        // Most screens today have no such mode; rather than end here, the show covers the
+        // desktop at its own resolution, the picture 4:3 between black bars.
+        DesktopFullScreen = true;
+        return;
     }
+    displayModeChanged = true;
 }
 
 bool TForm1::ConfigurePixelFormat(HDC dc)
@@ -213,6 +217,8 @@ void TForm1::FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift)
 {
     if (Key == VK_ESCAPE) quitRequested = true;
     if (Shift.alt && Key == VK_F4) Tag = 1;
+    // The desktop's full screen, on and off; a switched display mode is left alone.
+    if (Key == VK_F11 && !displayModeChanged) SetDesktopFullScreen(!DesktopFullScreen);
 }
 
 void TForm1::FormKeyPress(TObject* Sender, char& Key)

@@ -34,6 +34,7 @@ public:
 private:
     bool activated = false;  // the show runs on the first activation only
     bool tornDown = false;
+    bool displayModeChanged = false;  // the display runs in the 800 by 600 mode
     bool WaitForStep();
 };
 
