@@ -213,6 +213,28 @@ void SetWindowProjection(int w, int h)
     glLoadIdentity();
 }
 
+void ClearPictureBars()
+{
+    // The viewport does not clip wide lines and large points: what spills past the picture's
+    // edge is cleared, so the bars stay black.
+    const PictureFrame& frame = CurrentPictureFrame();
+    if (frame.x == 0 && frame.y == 0) return;
+    const int far = 2 * (frame.x + frame.y) + frame.width + frame.height + 1;  // past any edge
+    glPushAttrib(GL_SCISSOR_BIT | GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    const int bars[2][4] = {
+        {0, 0, frame.x ? frame.x : far, frame.y ? frame.y : far},
+        {frame.x ? frame.x + frame.width : 0, frame.y ? frame.y + frame.height : 0, far, far},
+    };
+    for (const auto& bar : bars) {
+        glScissor(bar[0], bar[1], bar[2], bar[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glPopAttrib();
+}
+
 void TForm1::FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift)
 {
     if (Key == VK_ESCAPE) quitRequested = true;
@@ -331,6 +353,7 @@ void TForm1::RenderFrame()
     for (const RenderSlot& slot : renderOrder)
         if (*slot.flag) slot.draw();
     glPopMatrix();
+    ClearPictureBars();
     SwapBuffers(hDC);
 }
 

@@ -53,6 +53,8 @@ extern const char* const applicationTitle;
 // client area of w by h: what the scenes draw in (the tests and benchmarks use them too).
 void SetWindowGLDefaults();
 void SetWindowProjection(int w, int h);
+// Blacks the bars beside or above and below a 4:3 picture (nothing when it fills the surface).
+void ClearPictureBars();
 
 // The program's run, as the entry point makes it (the capture tool and the tests make the same,
 // headless): the application titled, the demo window created (its creation shows the launcher),

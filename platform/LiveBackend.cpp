@@ -295,10 +295,19 @@ private:
         int y = form.CenterOnDesktop ? int(SDL_WINDOWPOS_CENTERED) : form.Top;
         int width = form.ClientWidth, height = form.ClientHeight;
         if (withGL && !(flags & SDL_WINDOW_FULLSCREEN)) ScaleForDesktop(width, height);
+        SDL_Rect display{0, 0, 0, 0};
+        const bool coverDisplay = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP &&
+                                  SDL_GetDisplayBounds(0, &display) == 0;
         SDL_Window* window = nullptr;
         if (!withGL && form.TransparentColor) window = CreateShapedWindow(form, x, y, flags);
+        // Made at the display's size and place, the window covers it also where no window manager
+        // takes up the full-screen request.
+        if (!window && coverDisplay)
+            window = SDL_CreateWindow(form.Caption.c_str(), display.x, display.y, display.w, display.h, flags);
         if (!window) window = SDL_CreateWindow(form.Caption.c_str(), x, y, width, height, flags);
         if (!window) return false;
+        // Leaving the full screen gives the window the size the form asked for.
+        if (coverDisplay) SDL_SetWindowSize(window, width, height);
         if (fullScreen) {
             SDL_SetWindowDisplayMode(window, &switchedMode);
             SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
