@@ -24,7 +24,7 @@ namespace {
 constexpr int tolerance = 40;
 constexpr double maxDiffering = 0.03;
 // The search runs at about this height: cheap to draw, and fine enough to tell frames apart.
-constexpr int searchHeight = 300;
+constexpr int searchHeight = 150;
 
 struct Picture {
     int width = 0, height = 0;
