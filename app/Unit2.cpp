@@ -76,7 +76,8 @@ TForm1::TForm1()
     Caption = demoWindowCaption;
     ClientWidth = 800;
     ClientHeight = 600;
-    BorderStyle = TBorderStyle::bsSingle;
+    // Opens at 800 by 600, and today's desktops may make it any size: the picture follows.
+    BorderStyle = TBorderStyle::bsSizeable;
     CenterOnDesktop = true;
     IconFile = "data/launcher/icon48.png";
 
@@ -161,9 +162,12 @@ void TForm1::SwitchDisplayMode()
     mode.height = screenHeight;
     if (!ChangeDisplaySettings(&mode)) {
         Application->MessageBox("Display Mode Not Compatible", "Error", MB_OK);
-        // The quit this posts ends the program before the show starts.
-        Application->Terminate();
+        // Most screens today have no such mode; rather than end here, the show covers the
+        // desktop at its own resolution, the picture 4:3 between black bars.
+        DesktopFullScreen = true;
+        return;
     }
+    displayModeChanged = true;
 }
 
 bool TForm1::ConfigurePixelFormat(HDC dc)
@@ -211,10 +215,34 @@ void SetWindowProjection(int w, int h)
     glLoadIdentity();
 }
 
+void ClearPictureBars()
+{
+    // The viewport does not clip wide lines and large points: what spills past the picture's
+    // edge is cleared, so the bars stay black.
+    const PictureFrame& frame = CurrentPictureFrame();
+    if (frame.x == 0 && frame.y == 0) return;
+    const int far = 2 * (frame.x + frame.y) + frame.width + frame.height + 1;  // past any edge
+    glPushAttrib(GL_SCISSOR_BIT | GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    const int bars[2][4] = {
+        {0, 0, frame.x ? frame.x : far, frame.y ? frame.y : far},
+        {frame.x ? frame.x + frame.width : 0, frame.y ? frame.y + frame.height : 0, far, far},
+    };
+    for (const auto& bar : bars) {
+        glScissor(bar[0], bar[1], bar[2], bar[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glPopAttrib();
+}
+
 void TForm1::FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift)
 {
     if (Key == VK_ESCAPE) quitRequested = true;
     if (Shift.alt && Key == VK_F4) Tag = 1;
+    // The desktop's full screen, on and off; a switched display mode is left alone.
+    if (Key == VK_F11 && !displayModeChanged) SetDesktopFullScreen(!DesktopFullScreen);
 }
 
 void TForm1::FormKeyPress(TObject* Sender, char& Key)
@@ -346,6 +374,7 @@ int FramesToPlay(long elapsedTicks, long framesPlayed, int cap)
 void TForm1::RenderFrame()
 {
     DrawShowFrame();
+    ClearPictureBars();
     SwapBuffers(hDC);
 }
 

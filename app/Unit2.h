@@ -36,6 +36,7 @@ private:
     double showStart = 0.0;  // the clock at the show's first frame
     long framesPlayed = 0;   // show frames played since then
     bool tornDown = false;
+    bool displayModeChanged = false;  // the display runs in the 800 by 600 mode
     bool WaitForStep();
 };
 
@@ -54,6 +55,8 @@ extern const char* const applicationTitle;
 // client area of w by h: what the scenes draw in (the tests and benchmarks use them too).
 void SetWindowGLDefaults();
 void SetWindowProjection(int w, int h);
+// Blacks the bars beside or above and below a 4:3 picture (nothing when it fills the surface).
+void ClearPictureBars();
 
 // One frame of every scene whose flag is set, as the render tick draws it (clear, camera, the
 // scenes in render order), without the swap.

@@ -93,12 +93,15 @@ void TForm3::CheckBox1KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift)
         Application->Terminate();
     }
     if (Shift.alt && Key == VK_F4) Tag = 1;
+    // Enter is the key people try on a card with one button.
+    if (Key == VK_RETURN) Image2Click(Sender);
 }
 
 void TForm3::FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift)
 {
     if (Key == VK_ESCAPE) Application->MessageBox("Escape", "Error", MB_OK);
     if (Shift.alt && Key == VK_F4) Tag = 1;
+    if (Key == VK_RETURN) Image2Click(Sender);
 }
 
 void TForm3::FormCloseQuery(TObject* Sender, bool& CanClose)

@@ -3,6 +3,7 @@
 // window's first activation plays the whole show.
 // Depends on platform/ and the two windows.
 #include "Backend.h"
+#include "PictureFrame.h"
 #include "System.h"
 #include "Unit2.h"
 
@@ -10,6 +11,9 @@ int main(int argc, char** argv)
 {
     EnterDataFolder();
     SetBackend(CreateLiveBackend());
+    // The window may take any shape; the picture keeps its 4:3 between black bars (at 800 by
+    // 600 that is the whole window, as it always was).
+    pictureAspect = PictureAspect::Keep;
 
     return RunApplication();
 }

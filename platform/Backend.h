@@ -37,6 +37,8 @@ public:
     virtual void ShowWindow(TForm& form) = 0;
     virtual void DestroyWindow(TForm& form) = 0;
     virtual void MoveWindow(TForm& form) = 0;
+    // Puts the window in the desktop's full screen, or back, as form.DesktopFullScreen says.
+    virtual void UpdateDesktopFullScreen(TForm& form) = 0;
     // Puts the form's picture (TForm::Paint) on its window again.
     virtual void InvalidateWindow(TForm& form) = 0;
     // False when no one sees the windows or can use them (a headless run).

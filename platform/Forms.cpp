@@ -116,6 +116,12 @@ void TForm::SetBounds(int left, int top)
     if (native) ActiveBackend().MoveWindow(*this);
 }
 
+void TForm::SetDesktopFullScreen(bool on)
+{
+    DesktopFullScreen = on;
+    if (native) ActiveBackend().UpdateDesktopFullScreen(*this);
+}
+
 void TForm::InsertControl(TControl* control)
 {
     controls.push_back(control);

@@ -18,7 +18,8 @@ public:
     virtual ~TObject() = default;
 };
 
-enum class TBorderStyle { bsSingle, bsNone };
+// bsSizeable: a frame the user can drag to any size, maximise and put in full screen.
+enum class TBorderStyle { bsSingle, bsNone, bsSizeable };
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 
@@ -40,6 +41,7 @@ constexpr uint16_t VK_ESCAPE = 27;
 constexpr uint16_t VK_SPACE = 32;
 constexpr uint16_t VK_RETURN = 13;
 constexpr uint16_t VK_F4 = 115;
+constexpr uint16_t VK_F11 = 122;
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
@@ -83,6 +85,9 @@ public:
     bool CenterOnDesktop = true;
     bool StayOnTop = false;
     TBorderStyle BorderStyle = TBorderStyle::bsSingle;
+    // On: the window covers its whole display at the desktop's own resolution, above panels
+    // and docks (the desktop's full screen: the display mode is not touched).
+    bool DesktopFullScreen = false;
     std::string IconFile;  // a PNG, relative to the current folder
     int Tag = 0;
     TColor Color = clBtnFace;
@@ -115,6 +120,8 @@ public:
 
     // Moves the window (outer top-left) after it exists.
     void SetBounds(int left, int top);
+    // Enters or leaves the desktop's full screen, also after the window exists.
+    void SetDesktopFullScreen(bool on);
 
     NativeWindow* Handle() const { return native; }
     void SetHandle(NativeWindow* w) { native = w; }

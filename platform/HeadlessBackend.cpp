@@ -52,6 +52,7 @@ public:
     void ShowWindow(TForm&) override {}
     void DestroyWindow(TForm& form) override { form.SetHandle(nullptr); }
     void MoveWindow(TForm&) override {}
+    void UpdateDesktopFullScreen(TForm&) override {}
     void InvalidateWindow(TForm&) override {}
     bool HasDesktop() const override { return false; }
 

@@ -4,19 +4,25 @@
 // SDL's, and display-mode switching uses SDL's full-screen modes. A form without GL shows its
 // painted controls; with a transparent colour it is a shaped window (the X Shape extension on
 // X11), and a press that its handlers turn into a move goes to the window manager through SDL's
-// hit test.
-// Depends on SDL2 and OpenGL.
+// hit test. The demo window can be resized and put in the desktop's full screen; its client
+// size is that of its GL drawable, in pixels, and on a HiDPI desktop it opens at its size in
+// points (800 by 600 points are 1600 by 1200 pixels at a scale of 2).
+// Depends on SDL2, OpenGL and (for the X desktop's scale) Xlib.
 #include <SDL.h>
 #include <SDL_shape.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <vector>
 
 #include "Backend.h"
 #include "Controls.h"
+#include "DesktopScale.h"
 #include "PngFile.h"
 
 struct NativeWindow {
@@ -33,6 +39,7 @@ uint16_t VirtualKey(SDL_Keycode key)
     case SDLK_ESCAPE: return VK_ESCAPE;
     case SDLK_SPACE: return VK_SPACE;
     case SDLK_RETURN: return VK_RETURN;
+    case SDLK_KP_ENTER: return VK_RETURN;  // one key to the program, as on the desktop it comes from
     case SDLK_F4: return VK_F4;
     default: break;
     }
@@ -127,6 +134,14 @@ public:
     void MoveWindow(TForm& form) override
     {
         if (form.Handle()) SDL_SetWindowPosition(form.Handle()->window, form.Left, form.Top);
+    }
+
+    void UpdateDesktopFullScreen(TForm& form) override
+    {
+        NativeWindow* w = form.Handle();
+        // A window in a switched display mode stays in it.
+        if (!w || w->window == fullScreenWindow) return;
+        SDL_SetWindowFullscreen(w->window, form.DesktopFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
 
     HDC GetDC(TForm& form) override
@@ -268,22 +283,38 @@ private:
     {
         if (!InitVideo()) return false;
         Uint32 flags = SDL_WINDOW_HIDDEN;
-        if (withGL) flags |= SDL_WINDOW_OPENGL;
+        // A GL surface is drawn in real pixels on a HiDPI desktop.
+        if (withGL) flags |= SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
         if (form.BorderStyle == TBorderStyle::bsNone) flags |= SDL_WINDOW_BORDERLESS;
+        if (form.BorderStyle == TBorderStyle::bsSizeable) flags |= SDL_WINDOW_RESIZABLE;
         if (form.StayOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
         bool fullScreen = withGL && modeSwitched && form.BorderStyle == TBorderStyle::bsNone;
         if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN;
+        else if (withGL && form.DesktopFullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         int x = form.CenterOnDesktop ? int(SDL_WINDOWPOS_CENTERED) : form.Left;
         int y = form.CenterOnDesktop ? int(SDL_WINDOWPOS_CENTERED) : form.Top;
+        int width = form.ClientWidth, height = form.ClientHeight;
+        if (withGL && !(flags & SDL_WINDOW_FULLSCREEN)) ScaleForDesktop(width, height);
+        SDL_Rect display{0, 0, 0, 0};
+        const bool coverDisplay = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP &&
+                                  SDL_GetDisplayBounds(0, &display) == 0;
         SDL_Window* window = nullptr;
         if (!withGL && form.TransparentColor) window = CreateShapedWindow(form, x, y, flags);
-        if (!window) window = SDL_CreateWindow(form.Caption.c_str(), x, y, form.ClientWidth, form.ClientHeight, flags);
+        // Made at the display's size and place, the window covers it also where no window manager
+        // takes up the full-screen request.
+        if (!window && coverDisplay)
+            window = SDL_CreateWindow(form.Caption.c_str(), display.x, display.y, display.w, display.h, flags);
+        if (!window) window = SDL_CreateWindow(form.Caption.c_str(), x, y, width, height, flags);
         if (!window) return false;
+        // Leaving the full screen gives the window the size the form asked for.
+        if (coverDisplay) SDL_SetWindowSize(window, width, height);
         if (fullScreen) {
             SDL_SetWindowDisplayMode(window, &switchedMode);
             SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
             fullScreenWindow = window;
         }
+        // The scenes draw in the drawable's pixels: that is the client area the form sees.
+        if (withGL) SDL_GL_GetDrawableSize(window, &form.ClientWidth, &form.ClientHeight);
         SetIcon(window, form.IconFile);
         auto* native = new NativeWindow;
         native->window = window;
@@ -296,6 +327,22 @@ private:
         form.SetHandle(native);
         windows[SDL_GetWindowID(window)] = &form;
         return true;
+    }
+
+    // SDL scales windows itself where the video system has points (Wayland); on X11 the size in
+    // points becomes pixels here, by the desktop's scale, within the room the display has.
+    void ScaleForDesktop(int& width, int& height)
+    {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driver || std::strcmp(driver, "x11") != 0) return;
+        double scale = X11DesktopScale();
+        SDL_Rect room;
+        if (scale > 1.0 && SDL_GetDisplayUsableBounds(0, &room) == 0 && width > 0 && height > 0) {
+            scale = std::min(scale, std::min(double(room.w) / width, double(room.h) / height));
+        }
+        if (scale <= 1.0) return;
+        width = int(std::lround(width * scale));
+        height = int(std::lround(height * scale));
     }
 
     SDL_Window* CreateShapedWindow(TForm& form, int x, int y, Uint32 flags)
@@ -372,6 +419,14 @@ private:
         SDL_FreeSurface(icon);
     }
 
+    void DispatchResize(TForm& form)
+    {
+        int width = 0, height = 0;
+        if (form.Handle()->gl) SDL_GL_GetDrawableSize(form.Handle()->window, &width, &height);
+        else SDL_GetWindowSize(form.Handle()->window, &width, &height);
+        if (width > 0 && height > 0) form.DispatchResize(width, height);
+    }
+
     TForm* FormOf(TApplication& app, Uint32 windowId)
     {
         auto it = windows.find(windowId);
@@ -433,7 +488,7 @@ private:
                 PaintWindow(*form);
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) form->DispatchActivate();
             else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                form->DispatchResize(e.window.data1, e.window.data2);
+                DispatchResize(*form);
             break;
         }
         case SDL_QUIT:

@@ -1,10 +1,14 @@
-// The form layer's window timer and the demo window's refusal of Alt+F4.
+// The form layer's window timer, the demo window's refusal of Alt+F4, its keys and its full
+// screen where the display has no 800 by 600 mode.
 #include <gtest/gtest.h>
 
 #include "Backend.h"
 #include "DemoState.h"
 #include "Forms.h"
 #include "Unit2.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -63,6 +67,52 @@ TEST_F(FormsTest, EscapeRaisesTheQuitRequestByKeyAndByCharacter)
     form.DispatchKeyPress(27);
     EXPECT_TRUE(quitRequested);
     quitRequested = false;
+}
+
+TEST_F(FormsTest, QDoesNotQuitAndF11TogglesTheDesktopsFullScreen)
+{
+    TForm1 form;
+    quitRequested = false;
+    form.DispatchKeyDown('Q', TShiftState{});
+    form.DispatchKeyPress('q');
+    EXPECT_FALSE(quitRequested);
+    EXPECT_FALSE(form.Closed());
+    for (bool expected : {true, false, true}) {
+        form.DispatchKeyDown(VK_F11, TShiftState{});
+        EXPECT_EQ(form.DesktopFullScreen, expected);
+    }
+}
+
+TEST_F(FormsTest, FullScreenFallsBackToTheDesktopsOwnWhereThe800By600ModeIsMissing)
+{
+    // The headless display has the size of its surface and no other mode.
+    struct {
+        int displayWidth, displayHeight;
+        bool desktopFullScreen;
+    } cases[] = {{800, 600, false}, {1920, 1080, true}};
+    std::vector<std::string> boxes;
+    for (const auto& c : cases) {
+        HeadlessOptions options;
+        options.width = c.displayWidth;
+        options.height = c.displayHeight;
+        options.onMessageBox = [&](const char* text, const char* caption) {
+            boxes.push_back(std::string(caption) + ": " + text);
+        };
+        SetBackend(CreateHeadlessBackend(options));
+        boxes.clear();
+        Application->Terminated = false;
+        TForm1 form;
+        form.SwitchDisplayMode();
+        EXPECT_EQ(form.DesktopFullScreen, c.desktopFullScreen) << c.displayWidth;
+        EXPECT_EQ(boxes, c.desktopFullScreen ? std::vector<std::string>{"Error: Display Mode Not Compatible"}
+                                             : std::vector<std::string>{})
+            << c.displayWidth;
+        EXPECT_FALSE(Application->Terminated) << "the show goes on, " << c.displayWidth;
+        // F11 leaves a switched display mode alone, and toggles the desktop's full screen.
+        form.DispatchKeyDown(VK_F11, TShiftState{});
+        EXPECT_EQ(form.DesktopFullScreen, false) << c.displayWidth;
+    }
+    SetBackend(CreateHeadlessBackend(HeadlessOptions{}));
 }
 
 }  // namespace

@@ -68,7 +68,8 @@ void Key(TForm3& card, uint16_t key, bool alt = false)
 
 TEST_F(LauncherTest, EachEndingHandsOverTheChoiceAsItStandsThen)
 {
-    // b: click the box, s: the space key, g: click GO!, e: Escape (the box has the focus).
+    // b: click the box, s: the space key, g: click GO!, e: Escape (the box has the focus),
+    // r: Enter (the box, or after f the card itself, has the focus).
     struct {
         const char* actions;
         bool fullScreen, cancelled, closed, terminated;
@@ -77,6 +78,8 @@ TEST_F(LauncherTest, EachEndingHandsOverTheChoiceAsItStandsThen)
         {"bbg", false, false, true, false}, {"sg", true, false, true, false},
         {"bsg", false, false, true, false}, {"e", true, true, false, true},
         {"be", true, true, false, true},  // Escape leaves fullScreen as loaded, whatever the box says
+        {"r", false, false, true, false},   {"sr", true, false, true, false},
+        {"bfr", true, false, true, false},  {"fr", false, false, true, false},
     };
     for (const auto& c : cases) {
         Reset();
@@ -88,6 +91,8 @@ TEST_F(LauncherTest, EachEndingHandsOverTheChoiceAsItStandsThen)
             if (*a == 's') Key(card, VK_SPACE);
             if (*a == 'g') Click(card, onGo);
             if (*a == 'e') Key(card, VK_ESCAPE);
+            if (*a == 'r') Key(card, VK_RETURN);
+            if (*a == 'f') card.ActiveControl = nullptr;
         }
         EXPECT_EQ(fullScreen, c.fullScreen) << c.actions;
         EXPECT_EQ(launcherCancelled, c.cancelled) << c.actions;

@@ -5,7 +5,9 @@
 #   before it is refused;
 # - GO! with the box unticked: the demo runs in an 800x600 window, the screen as it was;
 # - GO! with the box ticked: the display has no 800x600 mode, so "Display Mode Not Compatible"
-#   is shown once, and the program ends with exit code 0 without a show.
+#   is shown once, then the show covers the whole screen (the picture 4:3 between black bars
+#   above and below on this 5:4 screen, without a window manager too); Escape ends it with exit
+#   code 0 and the screen as it was.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 source "$(dirname "$0")/xlib.sh"
@@ -76,18 +78,6 @@ wait_exit 5
 [ "$rc" = 0 ] || fail "windowed show: exit code $rc" "$work/stderr"
 echo "ok: GO! unticked ran the show in a window"
 
-# wait_box CAPTION SECONDS: prints the id of a window with this caption. SDL names its message
-# boxes in UTF8_STRING, which xdotool's search does not read; xwininfo does.
-wait_box() {
-    local id
-    for _ in $(seq $(($2 * 10))); do
-        id=$(xwininfo -root -tree | awk -v name="\"$1\":" '$2 == name {print $1; exit}')
-        [ -n "$id" ] && xwininfo -id "$id" | grep -q IsViewable && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-
 # GO! with the box ticked: no 800x600 mode here.
 start_player "$(pwd)"
 xdotool key space
@@ -98,8 +88,26 @@ import -window "$box" "$build/launcher-mode-box.png"
 xdotool search --onlyvisible --name "TARNIS old school" >/dev/null 2>&1 && fail "the demo window was shown"
 xdotool windowfocus --sync "$box"
 xdotool key Return
-wait_exit 10
+demo=$(wait_window "TARNIS old school style demo" 20) || fail "no demo window after the box" "$work/stderr"
+geometry=$(xwininfo -id "$demo")
+grep -q "Absolute upper-left X:  0" <<<"$geometry" && grep -q "Absolute upper-left Y:  0" <<<"$geometry" &&
+    grep -q "Width: 1280" <<<"$geometry" && grep -q "Height: 1024" <<<"$geometry" || fail "full screen: $geometry"
+for _ in $(seq 60); do
+    colours=$(import -window root -format '%k' info:)
+    [ "$colours" -gt 16 ] && break
+    sleep 0.25
+done
+[ "$colours" -gt 16 ] || fail "full screen: the screen shows only $colours colours"
+# 1280x960 of picture, 32 rows of black above and below.
+import -window root "$work/full.png"
+for bar in 1280x32+0+0 1280x32+0+992; do
+    [ "$(convert "$work/full.png" -crop "$bar" +repage -format '%[fx:int(255*maxima)]' info:)" -le 8 ] ||
+        fail "full screen: the bar $bar is not black"
+done
+xdotool windowfocus --sync "$demo"
+xdotool key Escape
+wait_exit 5
 [ "$rc" = 0 ] || fail "full screen: exit code $rc" "$work/stderr"
 [ "$(root_size)" = "$screen" ] || fail "full screen: the screen is now $(root_size)"
-grep -v "Display Mode Not Compatible" "$work/stderr" | grep -q . && fail "full screen: more was said" "$work/stderr"
-echo "ok: GO! ticked without an 800x600 mode: one message box, exit code 0"
+grep -v "disk i/o audio\|Writing to file" "$work/stderr" | grep -q . && fail "full screen: more was said" "$work/stderr"
+echo "ok: GO! ticked without an 800x600 mode: one message box, then the screen covered, exit code 0"

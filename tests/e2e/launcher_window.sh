@@ -8,13 +8,7 @@ build="$1"
 source "$(dirname "$0")/xlib.sh"
 start_x
 
-command -v openbox >/dev/null || fail "openbox is needed to give the X server a window manager"
-openbox --sm-disable >"$work/wm.log" 2>&1 &
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || fail "openbox did not start" "$work/wm.log"
+start_wm
 
 # A desktop background without pure blue, so whatever blue shows is the card's.
 convert -size 1280x1024 gradient:'#304838-#c0a070' "$work/desktop.png"

@@ -14,9 +14,10 @@ fail() {
     exit 1
 }
 
+# start_x [WxH]: a screen of this size (1280x1024 unless given).
 start_x() {
     # -displayfd lets Xvfb pick a free display, so scripts can run side by side.
-    Xvfb -displayfd 7 -screen 0 1280x1024x24 -nolisten tcp 7>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 7 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 7>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break
@@ -24,6 +25,17 @@ start_x() {
     done
     [ -s "$work/display" ] || fail "Xvfb did not start" "$work/xvfb.log"
     export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# start_wm: a window manager (openbox) on the display, as a desktop has one.
+start_wm() {
+    command -v openbox >/dev/null || fail "openbox is needed to give the X server a window manager"
+    openbox --sm-disable >"$work/wm.log" 2>&1 &
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+        sleep 0.1
+    done
+    fail "openbox did not start" "$work/wm.log"
 }
 
 # wait_window NAME SECONDS: prints the id of the first visible window whose name contains NAME.
@@ -43,6 +55,18 @@ wait_card() {
     for _ in $(seq 200); do
         id=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n1) || true
         [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+# wait_box CAPTION SECONDS: prints the id of a window with this caption. SDL names its message
+# boxes in UTF8_STRING, which xdotool's search does not read; xwininfo does.
+wait_box() {
+    local id
+    for _ in $(seq $(($2 * 10))); do
+        id=$(xwininfo -root -tree | awk -v name="\"$1\":" '$2 == name {print $1; exit}')
+        [ -n "$id" ] && xwininfo -id "$id" | grep -q IsViewable && { echo "$id"; return 0; }
         sleep 0.1
     done
     return 1

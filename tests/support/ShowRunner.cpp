@@ -38,7 +38,7 @@ std::string ReadAll(int fd)
 
 [[noreturn]] void RunChild(const ShowRun& run)
 {
-    if (chdir(TARNIS_SOURCE_DIR) != 0) _exit(90);
+    if (chdir(run.folder.empty() ? TARNIS_SOURCE_DIR : run.folder.c_str()) != 0) _exit(90);
     long frame = 0;
     HeadlessOptions options;
     options.width = run.width;

@@ -11,6 +11,7 @@ struct ShowRun {
     int width = 64;
     int height = 48;
     bool sound = false;          // false: as the capture tool's --no-sound
+    std::string folder;          // the folder that holds data/; empty: the source folder
     long stopAfterFrame = 0;     // 0: the whole show; else Escape after this show frame
     std::function<void(long frame)> onFrame;   // after the frame's swap, its GL context current
     std::function<void(int step)> onStepDone;  // after a step's Done, GL context current

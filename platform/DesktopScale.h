@@ -1,0 +1,15 @@
+// DesktopScale — how many pixels the desktop gives one point of a window, where the video
+// system does not scale windows itself (X11): a desktop set up for a HiDPI screen says so in
+// GDK_SCALE (a whole factor) or in the Xft.dpi X resource (96 dots per inch is a factor of 1).
+// Depends on Xlib (only to read the resources of the X server).
+#pragma once
+
+// gdkScale: the GDK_SCALE variable, or null; xResources: the X server's resource text (as
+// `xrdb -query` prints it), or null. GDK_SCALE wins when it is a whole number from 1 up; else
+// Xft.dpi / 96. The result is at least 1 (a window is never shrunk) and at most 4; anything
+// unreadable counts as 1.
+double DesktopScaleFrom(const char* gdkScale, const char* xResources);
+
+// The scale of the X desktop this program runs on (DISPLAY): GDK_SCALE and the server's
+// Xft.dpi read through Xlib; 1 when there is no X server to ask.
+double X11DesktopScale();
