@@ -13,30 +13,27 @@ trap 'rm -rf "$work"' EXIT
 cd "$root"
 
 # One frame from the hold of each scene: frame, then the label under its tile.
-tiles=(1300 "01" 1900 "02" 2500 "03" 3300 "04" 4400 "05" 5003 "06" 5331 "07+08" 5700 "07+08"
-       6300 "09" 7400 "10" 8300 "11" 9100 "12" 10200 "13" 11900 "14" 13500 "15")
+tiles=(800 "01" 1900 "02" 2500 "03" 3300 "04" 4400 "05" 5003 "06" 5331 "07+08" 5700 "07+08"
+       6300 "09" 7400 "10" 8300 "11" 9100 "12" 10200 "13" 11900 "14" 12500 "15")
 shots=""
 for ((i = 0; i < ${#tiles[@]}; i += 2)); do shots+="${shots:+,}${tiles[i]}"; done
-"$capture" --size 320x240 --png "$work/sheet" --shots "$shots" --quiet 2>/dev/null ||
-    "$capture" --size 320x240 --png "$work/sheet" --shots "$shots"
+"$capture" --size 320x240 --png "$work/sheet" --shots "$shots"
 args=()
 for ((i = 0; i < ${#tiles[@]}; i += 2)); do
     args+=(-label "scene ${tiles[i + 1]}" "$work/sheet/frame-$(printf %05d "${tiles[i]}").png")
 done
 montage "${args[@]}" -tile 5x3 -geometry +4+4 -background black -fill '#dddddd' -pointsize 14 \
     -font DejaVu-Sans "$work/show.png"
-# A palette keeps the sheet small; the pictures are flat enough for it.
-convert "$work/show.png" -colors 256 -define png:compression-level=9 docs/show.png
+convert "$work/show.png" -strip -define png:compression-level=9 docs/show.png
 echo "docs/show.png  $(identify -format '%wx%h' docs/show.png)  $(du -h docs/show.png | cut -f1)"
 
 # The preview: short stretches of the show at 25 frames a second (every fourth 10 ms frame).
-clips=(1180-1330 4290-4440 6200-6350 10120-10270 11820-11970 13380-13530)
+clips=(1180-1330 4290-4440 4800-4950 6200-6350 10120-10270 11820-11970)
 list=""
 for clip in "${clips[@]}"; do
     for ((f = ${clip%-*}; f <= ${clip#*-}; f += 4)); do list+="${list:+,}$f"; done
 done
-"$capture" --size 320x240 --png "$work/clip" --shots "$list" --quiet 2>/dev/null ||
-    "$capture" --size 320x240 --png "$work/clip" --shots "$list"
+"$capture" --size 320x240 --png "$work/clip" --shots "$list"
 ffmpeg -hide_banner -loglevel error -y -framerate 25 -pattern_type glob -i "$work/clip/frame-*.png" \
     -c:v libwebp_anim -lossless 0 -quality 70 -compression_level 6 -loop 0 docs/preview.webp
 echo "docs/preview.webp  $(du -h docs/preview.webp | cut -f1)"
