@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -120,6 +121,10 @@ void LoadAllTextures()
 {
     for (int slot = 0; slot < textureSlotCount; ++slot) {
         if (!LoadTextureFile(textureSlotFiles[slot], &textureSlots[slot])) {
+            // The box does not say which file; the terminal does.
+            std::string path;
+            BuildPicturePath(textureSlotFiles[slot], path);
+            std::fprintf(stderr, "tarnis: cannot load %s\n", path.empty() ? textureSlotFiles[slot] : path.c_str());
             Application->MessageBox("Failed to load data...", "Error", MB_OK | MB_ICONERROR);
         }
     }

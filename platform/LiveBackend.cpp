@@ -270,13 +270,22 @@ private:
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // The application's title names its windows to the desktop (the taskbar's entry).
         if (!Application->Title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, Application->Title.c_str());
-        if (!Application->Title.empty()) setenv("SDL_VIDEO_X11_WMCLASS", Application->Title.c_str(), 1);
+        // Desktops group and match windows by their class (X11) or app id (Wayland): one plain
+        // word, the name of the program and of its desktop entry.
+        setenv("SDL_VIDEO_X11_WMCLASS", "tarnis", 1);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tarnis", 1);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "tarnis: cannot open the display: %s\n", SDL_GetError());
             return false;
         }
         videoReady = true;
         return true;
+    }
+
+    // A form without a caption (the launcher card) is named by the application's title.
+    static const char* WindowTitle(const TForm& form)
+    {
+        return form.Caption.empty() ? Application->Title.c_str() : form.Caption.c_str();
     }
 
     bool CreateNativeWindow(TForm& form, bool withGL)
@@ -303,8 +312,8 @@ private:
         // Made at the display's size and place, the window covers it also where no window manager
         // takes up the full-screen request.
         if (!window && coverDisplay)
-            window = SDL_CreateWindow(form.Caption.c_str(), display.x, display.y, display.w, display.h, flags);
-        if (!window) window = SDL_CreateWindow(form.Caption.c_str(), x, y, width, height, flags);
+            window = SDL_CreateWindow(WindowTitle(form), display.x, display.y, display.w, display.h, flags);
+        if (!window) window = SDL_CreateWindow(WindowTitle(form), x, y, width, height, flags);
         if (!window) return false;
         // Leaving the full screen gives the window the size the form asked for.
         if (coverDisplay) SDL_SetWindowSize(window, width, height);
@@ -347,7 +356,7 @@ private:
 
     SDL_Window* CreateShapedWindow(TForm& form, int x, int y, Uint32 flags)
     {
-        SDL_Window* window = SDL_CreateShapedWindow(form.Caption.c_str(), unsigned(x), unsigned(y),
+        SDL_Window* window = SDL_CreateShapedWindow(WindowTitle(form), unsigned(x), unsigned(y),
                                                     unsigned(form.ClientWidth), unsigned(form.ClientHeight), flags);
         if (!window) {
             std::fprintf(stderr, "tarnis: no shaped windows here (%s); the window is shown whole\n", SDL_GetError());

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,24 +79,47 @@ static bool HasDataFolder(const std::string& dir)
     return stat((dir + "/data").c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool EnterDataFolder(std::vector<std::string>* lookedIn)
+// The folders that may hold data/, in the order they are tried after the current one.
+static std::vector<std::string> DataFolderCandidates()
 {
-    auto tried = [&](const std::string& dir) {
-        if (lookedIn) lookedIn->push_back(dir);
-        return HasDataFolder(dir);
-    };
-    char cwd[4096];
-    if (tried(getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string("."))) return true;
+    std::vector<std::string> folders;
     char exe[4096];
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (n > 0) {
         exe[n] = '\0';
-        std::string dir(exe);
-        dir.erase(dir.find_last_of('/') == std::string::npos ? 0 : dir.find_last_of('/'));
-        if (!dir.empty() && tried(dir) && chdir(dir.c_str()) == 0) return true;
+        std::string path(exe);
+        std::string dir = path.substr(0, path.find_last_of('/'));
+        folders.push_back(dir);
+        // An install under any prefix, wherever it was moved or unpacked: bin/../share/tarnis.
+        std::string prefix = dir.substr(0, dir.find_last_of('/'));
+        folders.push_back(prefix + "/share/tarnis");
+#if defined(TARNIS_BUILD_DIR) && defined(TARNIS_SOURCE_DIR)
+        // A program in its build tree reads the repository's data/.
+        const std::string buildDir = TARNIS_BUILD_DIR;
+        if (path.compare(0, buildDir.size() + 1, buildDir + "/") == 0) folders.push_back(TARNIS_SOURCE_DIR);
+#endif
     }
 #ifdef TARNIS_SHARE_DIR
-    if (tried(TARNIS_SHARE_DIR) && chdir(TARNIS_SHARE_DIR) == 0) return true;
+    folders.push_back(TARNIS_SHARE_DIR);
 #endif
+    return folders;
+}
+
+bool EnterDataFolder(std::vector<std::string>* lookedIn)
+{
+    char cwd[4096];
+    std::vector<std::string> tried{getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string(".")};
+    if (HasDataFolder(tried[0])) return true;
+    for (const std::string& dir : DataFolderCandidates()) {
+        if (HasDataFolder(dir) && chdir(dir.c_str()) == 0) return true;
+        tried.push_back(dir);
+    }
+    if (lookedIn) {
+        *lookedIn = tried;
+        return false;
+    }
+    std::string list;
+    for (const std::string& dir : tried) list += (list.empty() ? "" : ", ") + dir;
+    std::fprintf(stderr, "tarnis: no data/ folder found; looked in %s\n", list.c_str());
     return false;
 }

@@ -70,9 +70,11 @@ bool OpenLink(const char* url);
 // Ends the program at once with this exit code, putting back the display mode and the cursor
 // if the program changed them.
 [[noreturn]] void ExitProcess(int exitCode);
-// The show reads data/ relative to the current folder. When the current folder has none but the
-// executable's folder (or the installed share folder) has one, changes into that folder, once.
-// False when none has one; lookedIn, when given, receives the folders looked in, in order.
+// The show reads data/ relative to the current folder. When the current folder has none, looks
+// beside the executable, in ../share/tarnis beside the executable's folder, in the repository
+// (for a program in its build tree) and in the build-time prefix, and changes into the first
+// that has one, once. False when none has one: lookedIn, when given, receives the folders looked
+// in, in order; without it they are named on stderr.
 bool EnterDataFolder(std::vector<std::string>* lookedIn = nullptr);
 // Seconds on the clock that paces the timer (real, or virtual in a headless run).
 double NowSeconds();

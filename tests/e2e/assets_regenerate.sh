@@ -10,7 +10,7 @@ build="$1"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/data/launcher" "$work/docs"
+mkdir -p "$work/data/launcher" "$work/docs" "$work/desktop/icons"
 
 for tool in tarnis-pictures tarnis-launcher-art tarnis-chiptune; do
     [[ -x "$build/tools/assets/$tool" ]] || { echo "FAIL: $build/tools/assets/$tool is not built"; exit 1; }
@@ -18,7 +18,8 @@ for tool in tarnis-pictures tarnis-launcher-art tarnis-chiptune; do
 done
 
 outputs=(docs/pictures.png data/zxtune.mp3 data/launcher/background.png data/launcher/go.png
-         data/launcher/email.png data/launcher/icon48.png data/launcher/icon32.png)
+         data/launcher/email.png data/launcher/icon48.png data/launcher/icon32.png
+         desktop/icons/tarnis-128.png desktop/icons/tarnis-256.png desktop/icons/tarnis.svg)
 for n in $(seq -w 1 27); do outputs+=("data/$n.jpg"); done
 
 differ=0
@@ -33,6 +34,11 @@ same_content() {
             -f null - 2>&1 | sed -n 's/.*Peak level dB: //p' | tail -n1)
         echo "  $1: bytes differ; difference peaks at $peak dB"
         [[ "$peak" == "-inf" ]] || awk -v p="$peak" 'BEGIN{exit !(p < -50)}'
+        ;;
+    *.svg)
+        # The same drawing: every coordinate within 0.02 of the committed one.
+        paste <(grep -o '[-0-9.]\+' "$kept") <(grep -o '[-0-9.]\+' "$made") |
+            awk -F'\t' '{ d = $1 - $2; if ($1 == "" || $2 == "" || d > 0.02 || d < -0.02) bad = 1 } END { exit bad }'
         ;;
     *)
         local pixels total
@@ -51,7 +57,7 @@ for file in "${outputs[@]}"; do
     fi
 done
 # Nothing made that is not committed, nothing committed that is not made.
-made=$(cd "$work" && find data docs -type f | sort)
+made=$(cd "$work" && find data docs desktop -type f | sort)
 expected=$(printf '%s\n' "${outputs[@]}" | sort)
 [[ "$made" == "$expected" ]] || { echo "FAIL: the generators made another set of files:"; echo "$made"; differ=1; }
 [[ $differ == 0 ]] && echo "all ${#outputs[@]} generated files match the committed ones"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The real player in a real X server: after GO! on the launcher card it opens its window with the
-# demo's caption and the application's title, shows frames, and Escape ends it with exit code 0
+# The real player in a real X server: the launcher card is titled with the application's title;
+# after GO! on it the player opens its window with the demo's caption and the class "tarnis"
+# (the desktop entry's name), shows frames, and Escape ends it with exit code 0
 # well within a second. Sound goes to SDL's disk driver.
 set -euo pipefail
 build="$1"
@@ -11,6 +12,9 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 "$build"/tarnis 2>"$work/stderr" &
 player=$!
 card=$(wait_card "$player") || fail "no launcher card" "$work/stderr"
+cardName=$(xprop -id "$card" WM_NAME)
+[[ "$cardName" == *"\"Old style demo by Vemrick '2007\""* ]] || fail "launcher title is $cardName"
+[[ "$(xprop -id "$card" WM_CLASS)" == *'"tarnis", "tarnis"'* ]] || fail "launcher class: $(xprop -id "$card" WM_CLASS)"
 click_go "$card"
 win=$(wait_window "TARNIS old school style demo" 20) || fail "no demo window" "$work/stderr"
 
@@ -18,7 +22,7 @@ name=$(xprop -id "$win" WM_NAME)
 [[ "$name" == *'"TARNIS old school style demo. In memory of my old Sinclair ZX Spectrum..."'* ]] ||
     fail "caption is $name"
 class=$(xprop -id "$win" WM_CLASS)
-[[ "$class" == *"Old style demo by Vemrick '2007"* ]] || fail "application title is $class"
+[[ "$class" == *'"tarnis", "tarnis"'* ]] || fail "window class is $class"
 
 # Let the show run a little, then look at the window: it is 800 by 600 and not all black.
 sleep 3

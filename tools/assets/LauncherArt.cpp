@@ -1,7 +1,8 @@
 // LauncherArt — paints the launcher's pictures and the program's icon as lossless PNGs in
 // data/launcher/: the card background (354x181, on pure blue, the launcher's transparent
 // colour), the GO! picture (47x38), the e-mail picture (112x17) and the checkered ball icon
-// at 48x48 and 32x32.
+// at 48x48 and 32x32; and the desktop's icons in desktop/icons/: the same ball at 128 and 256
+// pixels and drawn as vectors (SVG) for any size.
 // Usage: tarnis-launcher-art <repository root>. Depends on Canvas, Lettering,
 // engine/Contact.h (the address) and platform/PngFile.
 #include "Canvas.h"
@@ -180,6 +181,83 @@ Image CheckeredBall(int size) {
     return image;
 }
 
+// The checkered ball as vectors: the same tilted globe, its patches outlined on the sphere and
+// projected (the parts behind the outline pressed onto it), then shaded by two gradients.
+std::string CheckeredBallSvg() {
+    const float size = 256, radius = size * 0.44f, cx = size * 0.5f, cy = size * 0.5f, tilt = 0.44f;
+    auto project = [&](float longitude, float latitude, float& x, float& y) {
+        float nx = std::cos(latitude) * std::sin(longitude), ny = std::sin(latitude);
+        float nz = std::cos(latitude) * std::cos(longitude);
+        float dx = nx, dy = ny * std::cos(tilt) + nz * std::sin(tilt), dz = nz * std::cos(tilt) - ny * std::sin(tilt);
+        if (dz < 0) {
+            float len = std::max(std::sqrt(dx * dx + dy * dy), 1e-6f);
+            dx /= len;
+            dy /= len;
+        }
+        x = cx + dx * radius;
+        y = cy + dy * radius;
+        return dz >= 0;
+    };
+    char buf[256];
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n"
+                      "<defs>\n"
+                      "<clipPath id=\"ball\"><circle cx=\"128\" cy=\"128\" r=\"112.64\"/></clipPath>\n"
+                      "<radialGradient id=\"shade\" cx=\"0.3\" cy=\"0.25\" r=\"0.85\">"
+                      "<stop offset=\"0\" stop-color=\"#000\" stop-opacity=\"0\"/>"
+                      "<stop offset=\"1\" stop-color=\"#000\" stop-opacity=\"0.7\"/></radialGradient>\n"
+                      "<radialGradient id=\"gloss\" cx=\"0.35\" cy=\"0.3\" r=\"0.22\">"
+                      "<stop offset=\"0\" stop-color=\"#fff\" stop-opacity=\"0.85\"/>"
+                      "<stop offset=\"1\" stop-color=\"#fff\" stop-opacity=\"0\"/></radialGradient>\n"
+                      "<radialGradient id=\"shadow\"><stop offset=\"0.6\" stop-color=\"#000\" stop-opacity=\"0.3\"/>"
+                      "<stop offset=\"1\" stop-color=\"#000\" stop-opacity=\"0\"/></radialGradient>\n"
+                      "</defs>\n"
+                      "<rect width=\"256\" height=\"256\" fill=\"#fff\"/>\n";
+    std::snprintf(buf, sizeof buf, "<circle cx=\"%.2f\" cy=\"%.2f\" r=\"%.2f\" fill=\"url(#shadow)\"/>\n",
+                  cx + 0.12f * radius, cy + 0.16f * radius, 1.15f * radius);
+    svg += buf;
+    svg += "<g clip-path=\"url(#ball)\">\n<circle cx=\"128\" cy=\"128\" r=\"112.64\" fill=\"#f2f2f2\"/>\n";
+    const int steps = 12;
+    const float band = pi / 6;
+    for (int lat = -3; lat < 3; ++lat)
+        for (int lon = -6; lon < 6; ++lon) {
+            if (((lon + lat) & 1) == 0) continue;  // white patches are the ground
+            // The patch's outline: four edges walked in turn.
+            std::string path;
+            bool visible = false;
+            for (int edge = 0; edge < 4; ++edge)
+                for (int k = 0; k < steps; ++k) {
+                    float t = float(k) / steps, u, v;
+                    switch (edge) {
+                    case 0: u = t, v = 0; break;
+                    case 1: u = 1, v = t; break;
+                    case 2: u = 1 - t, v = 1; break;
+                    default: u = 0, v = 1 - t; break;
+                    }
+                    float x, y;
+                    visible |= project((lon + u) * band, (lat + v) * band, x, y);
+                    std::snprintf(buf, sizeof buf, "%s%.2f %.2f", path.empty() ? "M" : " L", x, y);
+                    path += buf;
+                }
+            if (visible) svg += "<path d=\"" + path + " Z\" fill=\"#141414\"/>\n";
+        }
+    svg += "<circle cx=\"128\" cy=\"128\" r=\"112.64\" fill=\"url(#shade)\"/>\n"
+           "<circle cx=\"128\" cy=\"128\" r=\"112.64\" fill=\"url(#gloss)\"/>\n</g>\n</svg>\n";
+    return svg;
+}
+
+bool SaveText(const std::string& path, const std::string& text) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    bool ok = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (file && std::fclose(file) != 0) ok = false;
+    if (!ok) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    std::printf("%s\n", path.c_str());
+    return true;
+}
+
 bool Save(const std::string& path, const Image& image) {
     std::vector<uint8_t> rgb = ToBytes(image), rgba(size_t(image.width) * image.height * 4);
     for (size_t i = 0; i < size_t(image.width) * image.height; ++i) {
@@ -207,5 +285,8 @@ int main(int argc, char** argv) {
     bool ok = Save(dir + "background.png", Background()) && Save(dir + "go.png", GoPicture()) &&
               Save(dir + "email.png", EmailPicture()) && Save(dir + "icon48.png", CheckeredBall(48)) &&
               Save(dir + "icon32.png", CheckeredBall(32));
+    std::string icons = std::string(argv[1]) + "/desktop/icons/";
+    ok = ok && Save(icons + "tarnis-128.png", CheckeredBall(128)) && Save(icons + "tarnis-256.png", CheckeredBall(256)) &&
+         SaveText(icons + "tarnis.svg", CheckeredBallSvg());
     return ok ? 0 : 1;
 }

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Both programs on the command line, with no display: --help and --version answer on standard
+# output with exit code 0, an unknown option names itself on standard error with the usage and
+# exit code 2, and none of them opens a window or touches SDL (SDL is pointed at a driver that
+# would fail loudly, and no display is set).
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $1" >&2; [ -n "${2:-}" ] && [ -f "$2" ] && sed 's/^/  | /' "$2" >&2; exit 1; }
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
+
+# program | arguments | exit code | a line of standard output | a line of standard error
+cases=(
+    "tarnis|--help|0|usage: tarnis|"
+    "tarnis|--help|0|Escape ends the show|"
+    "tarnis|--help|0|SDL_AUDIODRIVER|"
+    "tarnis|--help|0|Exit codes|"
+    "tarnis|--version|0|tarnis $version|"
+    "tarnis|--fullscreen|2||tarnis: unknown option '--fullscreen'"
+    "tarnis|--help extra|2||usage: tarnis"
+    "tarnis|-v|2||tarnis: unknown option '-v'"
+    "tools/capture/tarnis-capture|--help|0|usage: tarnis-capture|"
+    "tools/capture/tarnis-capture|--version|0|tarnis-capture $version|"
+    "tools/capture/tarnis-capture|--bogus|2||unknown option '--bogus'"
+)
+for c in "${cases[@]}"; do
+    IFS='|' read -r program args code out err <<<"$c"
+    read -ra argv <<<"$args"
+    set +e
+    (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=none-such SDL_AUDIODRIVER=none-such \
+        timeout 10 "$build/$program" "${argv[@]}" >"$work/out" 2>"$work/err")
+    rc=$?
+    set -e
+    what="$(basename "$program") $args"
+    [ "$rc" = "$code" ] || fail "$what: exit code $rc, not $code" "$work/err"
+    [ -z "$out" ] || grep -qF -- "$out" "$work/out" || fail "$what: no '$out' on standard output" "$work/out"
+    [ -z "$err" ] || grep -qF -- "$err" "$work/err" || fail "$what: no '$err' on standard error" "$work/err"
+    if [ "$code" = 0 ]; then
+        [ -s "$work/err" ] && fail "$what: wrote to standard error" "$work/err"
+    else
+        [ -s "$work/out" ] && fail "$what: wrote to standard output" "$work/out"
+        # The error names the option once, at the top; the usage follows.
+        [ "$(grep -c . "$work/err")" -le 4 ] || fail "$what: more than the error and the usage" "$work/err"
+    fi
+    # Nothing beyond the answer: no window, no data lookup, no sound.
+    grep -qi "display\|data/\|Error:" "$work/err" && fail "$what: started the show" "$work/err"
+done
+echo "ok: ${#cases[@]} command lines"

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The Debian package made from this build tree: its name carries the project's version, it
+# holds exactly the files of an install under /usr, its dependencies come from dpkg-shlibdeps
+# with ffmpeg recommended, lintian finds no error in it, and unpacked in a folder of its own its
+# capture tool finds its data and renders the build tree's frame.
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $1" >&2; [ -n "${2:-}" ] && [ -f "$2" ] && sed 's/^/  | /' "$2" >&2; exit 1; }
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+
+(cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out") >"$work/cpack.log" 2>&1 ||
+    fail "cpack" "$work/cpack.log"
+deb="$work/out/tarnis_${version}_amd64.deb"
+[ -f "$deb" ] || fail "no $(basename "$deb")" "$work/cpack.log"
+
+source "$(dirname "$0")/installed_files.sh"
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' | sort >"$work/got"
+installed_files | sort >"$work/want"
+diff -u "$work/want" "$work/got" >"$work/diff" || fail "the package's files differ from the install's" "$work/diff"
+
+dpkg-deb -f "$deb" Version | grep -qx "$version" || fail "package version is not $version"
+dpkg-deb -f "$deb" Depends | grep -q "libsdl2-2.0-0" || fail "no library dependencies: $(dpkg-deb -f "$deb" Depends)"
+dpkg-deb -f "$deb" Recommends | grep -qw ffmpeg || fail "ffmpeg is not recommended"
+
+lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || fail "lintian" "$work/lintian.log"
+
+dpkg-deb -x "$deb" "$work/root"
+mkdir "$work/empty" "$work/built"
+(cd "$work/empty" && "$work/root/usr/bin/tarnis-capture" --size 96x72 --frames 300 --png . --shots 300 \
+    >"$work/run.log" 2>&1) || fail "the unpacked capture tool" "$work/run.log"
+"$build/tools/capture/tarnis-capture" --size 96x72 --frames 300 --png "$work/built" --shots 300 >/dev/null 2>&1
+cmp -s "$work/empty/frame-00300.png" "$work/built/frame-00300.png" || fail "the unpacked tool's frame differs"
+echo "ok: $(basename "$deb"), $(wc -l <"$work/got") files, lintian clean"

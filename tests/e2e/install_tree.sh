@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The install as a user gets it: `cmake --install` into a temporary DESTDIR puts every file in
+# its place; the installed capture tool, started from an empty folder, finds the installed data
+# and renders the frame the build tree renders; without that data it names the folders it
+# tried and the missing pictures. The desktop entry, the metainfo and both manuals pass their
+# checkers (desktop-file-validate, appstreamcli, groff -ww).
+set -euo pipefail
+build="$1"
+root="$(pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $1" >&2; [ -n "${2:-}" ] && [ -f "$2" ] && sed 's/^/  | /' "$2" >&2; exit 1; }
+
+dest="$work/root"
+DESTDIR="$dest" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 || fail "cmake --install" "$work/install.log"
+
+# Every file that belongs to the install, and nothing else.
+source "$(dirname "$0")/installed_files.sh"
+(cd "$dest" && find . -type f -o -type l | sed 's|^\./|/|' | sort) >"$work/got"
+installed_files | sort >"$work/want"
+diff -u "$work/want" "$work/got" >"$work/diff" || fail "installed files differ from the list" "$work/diff"
+for program in tarnis tarnis-capture; do
+    [ -x "$dest/usr/bin/$program" ] || fail "$program is not executable"
+done
+grep -q "^Exec=tarnis$" "$dest/usr/share/applications/tarnis.desktop" || fail "the entry's Exec is not tarnis"
+
+# The installed capture tool from an empty folder: the installed data, the build tree's frame.
+mkdir "$work/empty" "$work/built"
+args=(--size 160x120 --frames 400 --shots 1,400)
+(cd "$work/empty" && env -u DISPLAY "$dest/usr/bin/tarnis-capture" "${args[@]}" --png "$work/empty" \
+    >"$work/installed.log" 2>&1) || fail "installed capture" "$work/installed.log"
+env -u DISPLAY "$build/tools/capture/tarnis-capture" "${args[@]}" --png "$work/built" >"$work/built.log" 2>&1 ||
+    fail "build-tree capture" "$work/built.log"
+for frame in 00001 00400; do
+    cmp -s "$work/empty/frame-$frame.png" "$work/built/frame-$frame.png" ||
+        fail "installed frame $frame differs from the build tree's"
+done
+grep -q "looked in\|cannot load" "$work/installed.log" && fail "the installed tool missed its data" "$work/installed.log"
+
+# Without the data beside it, it says where it looked (once) and names each missing picture.
+# The build-time prefix is tried last; when this machine has an install there, it is found.
+if [ ! -d /usr/local/share/tarnis/data ]; then
+    mv "$dest/usr/share/tarnis" "$dest/usr/share/elsewhere"
+    (cd "$work/empty" && env -u DISPLAY "$dest/usr/bin/tarnis-capture" --size 64x48 --frames 2 --no-sound \
+        --trace "$work/t.csv" >"$work/missing.log" 2>&1) || true
+    [ "$(grep -c "no data/ folder found" "$work/missing.log")" = 1 ] || fail "no single 'not found' line" "$work/missing.log"
+    grep -q "looked in \., $dest/usr/bin, $dest/usr/share/tarnis" "$work/missing.log" ||
+        fail "folders tried not named in order" "$work/missing.log"
+    grep -q "cannot load $work/empty/data/01.jpg" "$work/missing.log" || fail "missing picture not named" "$work/missing.log"
+    mv "$dest/usr/share/elsewhere" "$dest/usr/share/tarnis"
+fi
+
+# The checkers Debian's desktops and software centres use.
+desktop-file-validate "$dest/usr/share/applications/tarnis.desktop" >"$work/desktop.log" 2>&1 ||
+    fail "desktop-file-validate" "$work/desktop.log"
+grep -q "error" "$work/desktop.log" && fail "desktop entry" "$work/desktop.log"
+appstreamcli validate --no-net "$dest"/usr/share/metainfo/*.metainfo.xml >"$work/metainfo.log" 2>&1 ||
+    fail "appstreamcli validate" "$work/metainfo.log"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+grep -q "<release version=\"$version\"" "$dest"/usr/share/metainfo/*.metainfo.xml || fail "metainfo has not version $version"
+for page in man6/tarnis.6.gz man1/tarnis-capture.1.gz; do
+    zcat "$dest/usr/share/man/$page" | LC_ALL=C.UTF-8 groff -ww -man -Tutf8 >"$work/page.txt" 2>"$work/groff.log" ||
+        fail "groff on $page" "$work/groff.log"
+    [ -s "$work/groff.log" ] && fail "groff warns on $page" "$work/groff.log"
+    grep -q "tarnis $version" "$work/page.txt" || fail "$page does not show version $version"
+done
+echo "ok: $(wc -l <"$work/got") files installed; frames identical; entry, metainfo and manuals valid"
