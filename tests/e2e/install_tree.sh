@@ -37,18 +37,26 @@ for frame in 00001 00400; do
 done
 grep -q "looked in\|cannot load" "$work/installed.log" && fail "the installed tool missed its data" "$work/installed.log"
 
-# Without the data beside it, it says where it looked (once) and names each missing picture.
-# The build-time prefix is tried last; when this machine has an install there, it is found.
+# Without the data beside it, the capture tool refuses to start, naming the folders it tried in
+# order. The build-time prefix is tried last; when this machine has an install there, it is found.
 if [ ! -d /usr/local/share/tarnis/data ]; then
     mv "$dest/usr/share/tarnis" "$dest/usr/share/elsewhere"
+    rc=0
     (cd "$work/empty" && env -u DISPLAY "$dest/usr/bin/tarnis-capture" --size 64x48 --frames 2 --no-sound \
-        --trace "$work/t.csv" >"$work/missing.log" 2>&1) || true
-    [ "$(grep -c "no data/ folder found" "$work/missing.log")" = 1 ] || fail "no single 'not found' line" "$work/missing.log"
-    grep -q "looked in \., $dest/usr/bin, $dest/usr/share/tarnis" "$work/missing.log" ||
+        --trace "$work/t.csv" >"$work/missing.log" 2>&1) || rc=$?
+    [ "$rc" = 2 ] || fail "exit $rc without data, not 2" "$work/missing.log"
+    grep -q "no data/ folder.* in $work/empty, $dest/usr/bin, $dest/usr/share/tarnis" "$work/missing.log" ||
         fail "folders tried not named in order" "$work/missing.log"
-    grep -q "cannot load $work/empty/data/01.jpg" "$work/missing.log" || fail "missing picture not named" "$work/missing.log"
     mv "$dest/usr/share/elsewhere" "$dest/usr/share/tarnis"
 fi
+# A data folder that lacks a picture: the show plays, and standard error names the missing file.
+mkdir -p "$work/partial"
+cp -r "$dest/usr/share/tarnis/data" "$work/partial/data"
+rm "$work/partial/data/01.jpg"
+env -u DISPLAY "$dest/usr/bin/tarnis-capture" --data "$work/partial" --size 64x48 --frames 2 --no-sound \
+    --trace "$work/t.csv" >"$work/partial.log" 2>&1 || fail "capture with a picture missing" "$work/partial.log"
+grep -q "cannot load data/01.jpg\|cannot load .*/data/01.jpg" "$work/partial.log" ||
+    fail "missing picture not named" "$work/partial.log"
 
 # The checkers Debian's desktops and software centres use.
 desktop-file-validate "$dest/usr/share/applications/tarnis.desktop" >"$work/desktop.log" 2>&1 ||
