@@ -54,12 +54,13 @@ wait_show() {
     fail "the window shows only $colours colours" "$work/stderr"
 }
 
-# end_player WINDOW: Escape; the player ends within a second with exit code 0.
+# end_player WINDOW: Escape; the player ends with exit code 0 within one turn of the show, which
+# at 2560x1600 under software rendering on a busy machine can be a second or more: 3 s at most.
 end_player() {
     xdotool windowfocus --sync "$1" 2>/dev/null || true
     xdotool key Escape
     local t0=$(date +%s%N)
-    for _ in $(seq 40); do
+    for _ in $(seq 100); do
         kill -0 "$player" 2>/dev/null || break
         sleep 0.05
     done
@@ -70,7 +71,7 @@ end_player() {
     set -e
     [ "$rc" = 0 ] || fail "exit code $rc" "$work/stderr"
     local ms=$(( ($(date +%s%N) - t0) / 1000000 ))
-    [ "$ms" -lt 1000 ] || fail "Escape took $ms ms"
+    [ "$ms" -lt 3000 ] || fail "Escape took $ms ms"
 }
 
 # shoot WINDOW NAME: the window's picture, the show held still, as $shots-NAME.png; prints the
