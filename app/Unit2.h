@@ -37,6 +37,7 @@ private:
     long framesPlayed = 0;   // show frames played since then
     bool tornDown = false;
     bool WaitForStep();
+    void LogPace();
 };
 
 extern TForm1* Form1;
