@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "DemoState.h"
@@ -336,9 +338,25 @@ void TForm1::FormActivate(TObject* Sender)
                 if (flag) *flag = false;
             if (step.done) step.done();
             if (onStepDone) onStepDone(sequencerStep);
+            LogPace();
         }
     }
     Close();
+}
+
+void TForm1::LogPace()
+{
+    // TARNIS_PACE_LOG=FILE: at each step's end, how far the last frame played lags the 10 ms
+    // ticks since the show's first frame (the music's pace), for measuring the player.
+    static FILE* log = [] {
+        const char* name = std::getenv("TARNIS_PACE_LOG");
+        return name && *name ? std::fopen(name, "w") : nullptr;
+    }();
+    if (!log || framesPlayed == 0) return;
+    const double lateMs = (NowSeconds() - showStart) * 1000.0 - double(framesPlayed - 1) * showTickSeconds * 1000.0;
+    std::fprintf(log, "step %d frames %ld seconds %.3f late %.0f ms\n", sequencerStep, framesPlayed,
+                 NowSeconds() - showStart, lateMs);
+    std::fflush(log);
 }
 
 void TForm1::Timer1Timer(TObject* Sender)

@@ -38,6 +38,7 @@ private:
     bool tornDown = false;
     bool displayModeChanged = false;  // the display runs in the 800 by 600 mode
     bool WaitForStep();
+    void LogPace();
 };
 
 extern TForm1* Form1;

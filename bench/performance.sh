@@ -78,6 +78,8 @@ join -t $'\t' <(awk -F'\t' '$1=="scene"{print $2"\t"$4"\t"$5"\t"$6"\t"$7}' "$tmp
                na ? sprintf("%.0f", A[2] / 1024) : s("")}'
     printf "| start-up, GO! to the first frame of scene 01 (s) | %s | %s |\n" \
         "$(sed -n 's/^startup\t//p' "$tmp/before.tsv")" "$(sed -n 's/^startup\t//p' "$tmp/after.tsv")"
+    printf "| start-up, CPU time of all threads (s) | %s | %s |\n" \
+        "$(sed -n 's/^startupCpu\t//p' "$tmp/before.tsv")" "$(sed -n 's/^startupCpu\t//p' "$tmp/after.tsv")"
     printf "| peak resident memory, frame-time run (MB) | %s | %s |\n" \
         "$(sed -n 's/^peakMB\t//p' "$tmp/before.tsv")" "$(sed -n 's/^peakMB\t//p' "$tmp/after.tsv")"
     echo

@@ -39,7 +39,7 @@ long every = 4;
 long showFrame = 0;
 std::string currentScenes, previousScenes;
 std::map<std::string, SceneFrames> scenes;
-double frameStart = 0.0, frameCpuStart = 0.0, goAt = 0.0, firstFrameAt = -1.0;
+double frameStart = 0.0, frameCpuStart = 0.0, goAt = 0.0, firstFrameAt = -1.0, goCpu = 0.0, firstFrameCpu = 0.0;
 bool timedFrame = false;
 
 double Seconds(clockid_t clock)
@@ -94,7 +94,10 @@ void OnSwap()
         return;
     }
     ++showFrame;
-    if (showFrame == 1) firstFrameAt = wall;
+    if (showFrame == 1) {
+        firstFrameAt = wall;
+        firstFrameCpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+    }
     currentScenes = ActiveScenes();
     // A scene's first frame also carries its Init; it is not timed.
     const bool firstOfScene = currentScenes != previousScenes;
@@ -143,6 +146,7 @@ int main(int argc, char** argv)
     EnterDataFolder();
     Application->OnModalShown = [](TForm* form) {
         goAt = Seconds(CLOCK_MONOTONIC);
+        goCpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
         AnswerLauncherWithGo(form);
     };
     std::string renderer;
@@ -173,11 +177,14 @@ int main(int argc, char** argv)
                          dots[0] ? dots : "-");
     }
     const double startup = firstFrameAt >= 0 ? firstFrameAt - goAt : -1.0;
-    std::printf("start-up, GO! to the first frame of scene 01: %.3f s\n", startup);
+    const double startupCpu = firstFrameAt >= 0 ? firstFrameCpu - goCpu : -1.0;
+    std::printf("start-up, GO! to the first frame of scene 01: %.3f s (CPU of all threads: %.3f s)\n", startup,
+                startupCpu);
     std::printf("resident memory: %.0f MB before the show, peak %.0f MB\n", residentBefore / 1024.0,
                 usage.ru_maxrss / 1024.0);
     if (tsv) {
         std::fprintf(tsv, "startup\t%.3f\n", startup);
+        std::fprintf(tsv, "startupCpu\t%.3f\n", startupCpu);
         std::fprintf(tsv, "peakMB\t%.0f\n", usage.ru_maxrss / 1024.0);
         std::fprintf(tsv, "renderer\t%s\n", renderer.c_str());
         std::fclose(tsv);

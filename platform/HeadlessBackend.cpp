@@ -148,6 +148,9 @@ public:
     bool SwapBuffers(HDC dc) override
     {
         if (surfaces.find(dc) == surfaces.end()) return false;
+        // As a window's swap does: the frame's commands go to the renderer now, so frames do
+        // not pile up in its queue (a show drawn in full would grow to gigabytes).
+        glFlush();
         if (options.onSwap) options.onSwap();
         return true;
     }
