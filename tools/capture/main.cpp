@@ -169,7 +169,8 @@ void ChooseDrawing(long next)
 {
     const PictureFrame& frame = CurrentPictureFrame();
     if (!PngWanted(next) && !VideoWantsFrame(next)) {
-        glScissor(0, 0, 1, 1);
+        // Inside the picture, so the bars are never drawn on after the first clear.
+        glScissor(frame.x, frame.y, 1, 1);
         glEnable(GL_SCISSOR_TEST);
     } else if (frame.width != surfaceWidth || frame.height != surfaceHeight) {
         glScissor(frame.x, frame.y, frame.width, frame.height);
@@ -419,6 +420,7 @@ int main(int argc, char** argv)
 
     struct sigaction stop = {};
     stop.sa_handler = OnStopSignal;
+    stop.sa_flags = SA_RESTART;  // file writes in progress carry on; the show stops at its next frame
     sigemptyset(&stop.sa_mask);
     sigaction(SIGINT, &stop, nullptr);
     sigaction(SIGTERM, &stop, nullptr);
