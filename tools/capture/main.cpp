@@ -65,6 +65,7 @@ bool progressShown = false;
 struct {
     Clock::time_point programStart = Clock::now();
     Clock::time_point lastSwapDone;
+    double loading = 0.0;    // start-up, the loading screen, the music and the pictures
     double drawing = 0.0;    // the show between two swaps, and finishing each frame's drawing
     double readBack = 0.0;   // glReadPixels of a drawn frame
     double handOver = 0.0;   // waiting for a free buffer and passing it to the writer thread
@@ -227,7 +228,10 @@ void OnSwap()
     const Clock::time_point swapped = Clock::now();
     if (showFrame > 0) spent.drawing += Seconds(spent.lastSwapDone, swapped);
     ++showFrame;
-    if (showFrame == 1) startTime = lastProgress = swapped;
+    if (showFrame == 1) {
+        startTime = lastProgress = swapped;
+        spent.loading = Seconds(spent.programStart, swapped);
+    }
     if (stopSignal) quitRequested = true;
     if (trace) WriteTraceLine();
     if (PngWanted(showFrame)) WriteFramePng();
@@ -264,9 +268,10 @@ void ShowSummary()
     auto share = [&](double s) { return wall > 0 ? 100.0 * s / wall : 0.0; };
     char line[400];
     int n = std::snprintf(line, sizeof line,
-                          "%ld frames in %.1f s (%.2f x the show's time): drawing %.0f%%, read-back %.0f%%, "
-                          "hand-over %.0f%%",
-                          showFrame, wall, wall / (double(showFrame) / ticksPerSecond), share(spent.drawing),
+                          "%ld frames in %.1f s (%.2f x the show's time): loading %.0f%%, drawing %.0f%%, "
+                          "read-back %.0f%%, hand-over %.0f%%",
+                          showFrame, wall, wall / (double(showFrame) / ticksPerSecond), share(spent.loading),
+                          share(spent.drawing),
                           share(spent.readBack), share(spent.handOver));
     if (videoWanted && n > 0 && size_t(n) < sizeof line) {
         const VideoWriter::Times& v = video.Spent();
