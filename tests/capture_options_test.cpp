@@ -91,4 +91,13 @@ TEST(CaptureOptions, RejectsMistakesWithAMessageNamingThem)
     }
 }
 
+TEST(CaptureOptions, UsageListsEveryOptionOnALineOfItsOwn)
+{
+    const std::string usage = captureUsage;
+    for (const std::string& name : CaptureOptionNames()) {
+        if (name == "-h") continue;  // the short spelling of --help
+        EXPECT_NE(usage.find("\n  " + name + " "), std::string::npos) << name << " is missing from the usage text";
+    }
+}
+
 }  // namespace

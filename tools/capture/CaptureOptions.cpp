@@ -197,6 +197,13 @@ const Option optionTable[] = {
 
 }  // namespace
 
+std::vector<std::string> CaptureOptionNames()
+{
+    std::vector<std::string> names;
+    for (const Option& option : optionTable) names.push_back(option.name);
+    return names;
+}
+
 bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& o, std::string& error)
 {
     for (int i = 1; i < argc; ++i) {

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "PictureFrame.h"
 
@@ -36,5 +37,8 @@ struct CaptureOptions {
 bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::string& error);
 // Parses "100,500-510" into frame numbers; false with a message on a malformed list.
 bool ParseShotList(const std::string& text, std::set<long>& shots, std::string& error);
+
+// Every option the parser knows, as typed.
+std::vector<std::string> CaptureOptionNames();
 
 extern const char* const captureUsage;

@@ -5,12 +5,14 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -97,14 +99,24 @@ pid_t Spawn(std::vector<std::string> args, int stdinFd, int logFd, int& spawnErr
     return spawnError == 0 ? pid : -1;
 }
 
-// The wait status of a child, waited for through interruptions.
-int Wait(pid_t pid)
+// The wait status of a child, waited for through interruptions; its processor time is added
+// to cpuSeconds when given.
+int Wait(pid_t pid, double* cpuSeconds = nullptr)
 {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
+    struct rusage usage = {};
+    while (wait4(pid, &status, 0, &usage) < 0) {
         if (errno != EINTR) return -1;
     }
+    if (cpuSeconds)
+        *cpuSeconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     return status;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 std::string DescribeStatus(int status)
@@ -268,12 +280,16 @@ void VideoWriter::WriterLoop()
         int writeError = 0;
         if (!skip) {
             const uint8_t* data = buffers[index].data();
+            auto start = std::chrono::steady_clock::now();
             if (settings.factor > 1) {
                 AverageDown(data, settings.width, settings.height, settings.factor, averaged.data());
                 data = averaged.data();
+                spent.averaging += SecondsSince(start);
+                start = std::chrono::steady_clock::now();
             }
             ok = WriteAll(pipeFd, data, size_t(settings.width) * settings.height * 4);
             writeError = errno;
+            spent.piping += SecondsSince(start);
         }
         lock.lock();
         if (!ok && !failed) {
@@ -298,7 +314,7 @@ bool VideoWriter::StopWriter(std::string& error)
     if (pipeFd >= 0) close(pipeFd);
     pipeFd = -1;
     if (encoder <= 0) return true;
-    const int status = Wait(encoder);
+    const int status = Wait(encoder, &spent.encoderCpu);
     encoder = -1;
     if (!failed && !Failed(status)) return true;
     error = EncoderFailure(failed ? failure : "ffmpeg could not encode the frames", status);
@@ -375,7 +391,7 @@ bool VideoWriter::Finish(double startSeconds, std::string& error)
         error = std::string("cannot start ffmpeg: ") + std::strerror(spawnError);
         return false;
     }
-    const int status = Wait(mux);
+    const int status = Wait(mux, &spent.encoderCpu);
     if (Failed(status)) {
         error = EncoderFailure("ffmpeg could not put the video and the music into " + path, status);
         return false;

@@ -45,6 +45,14 @@ public:
     std::string Abandon(bool keepPartial);
     long Frames() const { return frames; }
 
+    // Where the time went, for the summary at the end.
+    struct Times {
+        double averaging = 0.0;     // the writer thread's box filter
+        double piping = 0.0;        // the writer thread blocked on ffmpeg taking the frames
+        double encoderCpu = 0.0;    // ffmpeg's own processor time, user and system
+    };
+    const Times& Spent() const { return spent; }
+
 private:
     void WriterLoop();
     bool StopWriter(std::string& error);
@@ -72,4 +80,5 @@ private:
     std::mutex mutex;
     std::condition_variable changed;
     std::thread writer;
+    Times spent;
 };

@@ -61,6 +61,21 @@ Clock::time_point lastProgress;
 bool progressOnTerminal = false;
 bool progressShown = false;
 
+// Where the main thread's time went, for the summary at the end.
+struct {
+    Clock::time_point programStart = Clock::now();
+    Clock::time_point lastSwapDone;
+    double loading = 0.0;    // start-up, the loading screen, the music and the pictures
+    double drawing = 0.0;    // the show between two swaps, and finishing each frame's drawing
+    double readBack = 0.0;   // glReadPixels of a drawn frame
+    double handOver = 0.0;   // waiting for a free buffer and passing it to the writer thread
+} spent;
+
+double Seconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
 void OnStopSignal(int signal)
 {
     // Stop drawing as Escape would; the video written so far is finished afterwards.
@@ -156,7 +171,8 @@ void ChooseDrawing(long next)
 {
     const PictureFrame& frame = CurrentPictureFrame();
     if (!options.drawAll && !PngWanted(next) && !VideoWantsFrame(next)) {
-        glScissor(0, 0, 1, 1);
+        // Inside the picture, so the bars are never drawn on after the first clear.
+        glScissor(frame.x, frame.y, 1, 1);
         glEnable(GL_SCISSOR_TEST);
     } else if (frame.width != surfaceWidth || frame.height != surfaceHeight) {
         glScissor(frame.x, frame.y, frame.width, frame.height);
@@ -210,24 +226,62 @@ void OnSwap()
         ChooseDrawing(1);
         return;
     }
+    const Clock::time_point swapped = Clock::now();
+    if (showFrame > 0) spent.drawing += Seconds(spent.lastSwapDone, swapped);
     ++showFrame;
-    if (showFrame == 1) startTime = lastProgress = Clock::now();
+    if (showFrame == 1) {
+        startTime = lastProgress = swapped;
+        spent.loading = Seconds(spent.programStart, swapped);
+    }
     if (stopSignal) quitRequested = true;
     if (trace) WriteTraceLine();
     if (PngWanted(showFrame)) WriteFramePng();
     if (VideoWantsFrame(showFrame)) {
         // The music follows from show frame 1, the first video frame.
         if (videoFrames == 0) videoStart = HeadlessClockSeconds();
-        ReadSurface(video.FrameBuffer());
+        // The software renderer draws behind our back: finish first, so read-back is read-back.
+        glFinish();
+        const Clock::time_point drawn = Clock::now();
+        spent.drawing += Seconds(swapped, drawn);
+        uint8_t* buffer = video.FrameBuffer();
+        const Clock::time_point free = Clock::now();
+        ReadSurface(buffer);
+        const Clock::time_point read = Clock::now();
         std::string error;
         if (video.SubmitFrame(error))
             ++videoFrames;
         else
             FailOutput(error);
+        spent.readBack += Seconds(free, read);
+        spent.handOver += Seconds(drawn, free) + Seconds(read, Clock::now());
     }
     if (options.frames && showFrame >= options.frames) quitRequested = true;
     ShowProgress(false);
     ChooseDrawing(showFrame + 1);
+    spent.lastSwapDone = Clock::now();
+}
+
+// One line at the end: how long the capture took and where the time went.
+void ShowSummary()
+{
+    if (options.quiet || showFrame == 0) return;
+    const double wall = Seconds(spent.programStart, Clock::now());
+    auto share = [&](double s) { return wall > 0 ? 100.0 * s / wall : 0.0; };
+    char line[400];
+    int n = std::snprintf(line, sizeof line,
+                          "%ld frames in %.1f s (%.2f x the show's time): loading %.0f%%, drawing %.0f%%, "
+                          "read-back %.0f%%, hand-over %.0f%%",
+                          showFrame, wall, wall / (double(showFrame) / ticksPerSecond), share(spent.loading),
+                          share(spent.drawing),
+                          share(spent.readBack), share(spent.handOver));
+    if (videoWanted && n > 0 && size_t(n) < sizeof line) {
+        const VideoWriter::Times& v = video.Spent();
+        std::snprintf(line + n, sizeof line - size_t(n),
+                      "; writer thread: averaging %.0f%%, waiting for ffmpeg %.0f%%; ffmpeg used %.1f s of processor "
+                      "time",
+                      share(v.averaging), share(v.piping), v.encoderCpu);
+    }
+    std::fprintf(stderr, "tarnis-capture: %s\n", line);
 }
 
 bool IsDirectory(const std::string& path)
@@ -372,6 +426,7 @@ int main(int argc, char** argv)
 
     struct sigaction stop = {};
     stop.sa_handler = OnStopSignal;
+    stop.sa_flags = SA_RESTART;  // file writes in progress carry on; the show stops at its next frame
     sigemptyset(&stop.sa_mask);
     sigaction(SIGINT, &stop, nullptr);
     sigaction(SIGTERM, &stop, nullptr);
@@ -397,6 +452,7 @@ int main(int argc, char** argv)
         }
     }
     if (trace && std::fclose(trace) != 0) FailOutput("cannot write the trace file " + options.traceFile);
+    ShowSummary();
     if (outputFailed) {
         std::string kept = videoWanted ? video.Abandon(options.keepPartial) : "";
         std::fprintf(stderr, "tarnis-capture: %s\n", outputError.c_str());
