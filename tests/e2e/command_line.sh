@@ -5,9 +5,7 @@
 # would fail loudly, and no display is set).
 set -euo pipefail
 build="$(cd "$1" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $1" >&2; [ -n "${2:-}" ] && [ -f "$2" ] && sed 's/^/  | /' "$2" >&2; exit 1; }
+source "$(dirname "$0")/xlib.sh"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
 

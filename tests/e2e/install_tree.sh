@@ -7,9 +7,7 @@
 set -euo pipefail
 build="$1"
 root="$(pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $1" >&2; [ -n "${2:-}" ] && [ -f "$2" ] && sed 's/^/  | /' "$2" >&2; exit 1; }
+source "$(dirname "$0")/xlib.sh"
 
 dest="$work/root"
 DESTDIR="$dest" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 || fail "cmake --install" "$work/install.log"

@@ -1,4 +1,5 @@
-# Shared by the end-to-end scripts: a private Xvfb display, waiting for windows, failing loudly.
+# Shared by the end-to-end scripts: a scratch folder, failing loudly, and for those that need one
+# a private Xvfb display and waiting for windows.
 work=$(mktemp -d)
 xvfb_pid=""
 cleanup() {
