@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "DataFile.h"
 #include "SoundDecoder.h"
 #include "SoundMixer.h"
 #include "SoundAnalysis.h"
@@ -298,23 +299,6 @@ void StopChannel(int channel)
     s.playing[channel] = nullptr;
 }
 
-bool ReadFile(const char* fileName, std::vector<unsigned char>& bytes)
-{
-    std::FILE* file = std::fopen(fileName, "rb");
-    if (!file) return false;
-    // One block of the file's size, then whatever more a growing file still gives.
-    struct stat info;
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)) bytes.resize(static_cast<size_t>(info.st_size));
-    size_t have = std::fread(bytes.data(), 1, bytes.size(), file);
-    bytes.resize(have);
-    unsigned char block[65536];
-    size_t n;
-    while ((n = std::fread(block, 1, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + n);
-    bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -365,7 +349,7 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* fileName, unsigned mode
     SoundState& s = State();
     if (!s.initialised || !fileName || offset < 0 || length < 0) return nullptr;
     std::vector<unsigned char> bytes;
-    if (!ReadFile(fileName, bytes)) return nullptr;
+    if (!ReadDataFile(fileName, bytes)) return nullptr;
     // A slice of the file: from offset, length bytes (0: to the end).
     if (static_cast<size_t>(offset) > bytes.size()) return nullptr;
     size_t end = length > 0 ? std::min(bytes.size(), static_cast<size_t>(offset) + length) : bytes.size();
