@@ -165,10 +165,19 @@ Picture* LoadPicture(const char* path)
 {
     // Only local files: a URL is not fetched.
     if (!path || std::strstr(path, "://")) return nullptr;
+    std::vector<uint8_t> jpeg;
+    if (!ReadDataFile(path, jpeg)) return nullptr;
+    return PictureFromBytes(std::move(jpeg));
+}
+
+Picture* PictureFromBytes(std::vector<uint8_t> jpeg)
+{
+    if (jpeg.empty() || jpeg.size() > maxDataFileBytes) return nullptr;
     Picture* picture = new Picture;
+    picture->jpeg = std::move(jpeg);
     TurboHandle tj;
     int subsampling = 0;
-    if (!tj.handle || !ReadDataFile(path, picture->jpeg) ||
+    if (!tj.handle ||
         tjDecompressHeader3(tj.handle, picture->jpeg.data(), (unsigned long)picture->jpeg.size(),
                             &picture->width, &picture->height, &subsampling, &picture->colorspace) != 0 ||
         picture->width < 1 || picture->height < 1) {
