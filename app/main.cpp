@@ -2,6 +2,9 @@
 // demo window (whose creation shows the launcher) and runs the message loop, in which the
 // window's first activation plays the whole show.
 // Depends on platform/ and the two windows.
+#include <cstdio>
+#include <string>
+
 #include "Backend.h"
 #include "System.h"
 #include "Unit2.h"
@@ -10,6 +13,15 @@ int main(int argc, char** argv)
 {
     EnterDataFolder();
     SetBackend(CreateLiveBackend());
+    // Without a display nothing could ever be seen or answered: say so before any window,
+    // sound or texture is made.
+    std::string reason;
+    if (!OpenLiveDisplay(reason)) {
+        std::fprintf(stderr,
+                     "tarnis: cannot open a display: %s; set DISPLAY, or use tarnis-capture for headless rendering\n",
+                     reason.c_str());
+        return 1;
+    }
 
     return RunApplication();
 }

@@ -119,6 +119,8 @@ bool LoadTextureFile(const char* fileName, GLuint* textureName)
 void LoadAllTextures()
 {
     for (int slot = 0; slot < textureSlotCount; ++slot) {
+        // A signal or a display gone away ends the program between two pictures, not after all.
+        if (Application->EndRequested()) return;
         if (!LoadTextureFile(textureSlotFiles[slot], &textureSlots[slot])) {
             Application->MessageBox("Failed to load data...", "Error", MB_OK | MB_ICONERROR);
         }
