@@ -11,6 +11,7 @@
 #include "SoundLibrary.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -214,8 +215,26 @@ void MixDevice(void*, Uint8* stream, int length)
     s.handSequence.store(sequence + 2, std::memory_order_release);
 }
 
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA writes its own lines to standard error when it finds no device, eight of them on a
+// machine without a sound card, before SDL goes on without it. Our one line says it instead.
+// The library is the one SDL loads; it stays loaded so the handler stays in place.
+void SilenceAlsa()
+{
+    static bool silenced = false;
+    if (silenced) return;
+    silenced = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto setHandler = reinterpret_cast<int (*)(ErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler) setHandler(IgnoreAlsaError);
+}
+
 bool OpenDevice(SoundState& s)
 {
+    SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = s.mixRate;
@@ -336,6 +355,7 @@ bool FSOUND_Init(int mixRate, int maxChannels, unsigned flags)
         s.clockIsVirtual = false;
     } else {
         // No sound on this machine: the music still runs, silently, on the real clock.
+        std::fprintf(stderr, "tarnis: no audio device: the music plays silently\n");
         s.output = Output::Clock;
         s.clock = SteadySeconds;
         s.clockIsVirtual = false;

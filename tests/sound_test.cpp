@@ -522,24 +522,38 @@ TEST_F(SoundTest, DeviceOutputIsTheMusicAtTheSetVolume)
 }
 
 // No device can be opened: the library still starts, on a silent output whose clock is the
-// real one, so the spectrum moves with the music.
+// real one, so the spectrum moves with the music; one line of ours says so, and nothing of the
+// audio stack's own (ALSA, kept from every configuration here, would write several).
 TEST_F(SoundTest, WithoutADeviceTheMusicRunsSilently)
 {
     std::string path = Mp3("quiet.mp3", 44100, 2, 2.0, {{BandHz(25), 0.7}});
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    ASSERT_TRUE(FSOUND_Init(mixRate, 32, 0));
-    FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, path.c_str(), FSOUND_LOOP_NORMAL, 0, 0);
-    ASSERT_NE(sample, nullptr);
-    FSOUND_PlaySound(0, sample);
-    FSOUND_DSP_SetActive(FSOUND_DSP_GetFFTUnit(), true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_NEAR(Spectrum()[25], 0.7f, 0.05f);
-    FSOUND_SetVolume(0, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(Largest(Spectrum()), 0.0f);
-    // Only a virtual-clock run can be rendered afterwards.
-    float frame[2];
-    EXPECT_FALSE(SoundLibraryRenderMix(0.0, 1, frame));
+    struct Case {
+        const char* driver;
+        const char* alsaConfig;
+    };
+    for (Case c : {Case{"no-such-driver", nullptr}, Case{"alsa", "/nonexistent/alsa.conf"}}) {
+        SCOPED_TRACE(c.driver);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        if (c.alsaConfig) setenv("ALSA_CONFIG_PATH", c.alsaConfig, 1);
+        testing::internal::CaptureStderr();
+        bool started = FSOUND_Init(mixRate, 32, 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "tarnis: no audio device: the music plays silently\n");
+        unsetenv("ALSA_CONFIG_PATH");
+        ASSERT_TRUE(started);
+        FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, path.c_str(), FSOUND_LOOP_NORMAL, 0, 0);
+        ASSERT_NE(sample, nullptr);
+        FSOUND_PlaySound(0, sample);
+        FSOUND_DSP_SetActive(FSOUND_DSP_GetFFTUnit(), true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_NEAR(Spectrum()[25], 0.7f, 0.05f);
+        FSOUND_SetVolume(0, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(Largest(Spectrum()), 0.0f);
+        // Only a virtual-clock run can be rendered afterwards.
+        float frame[2];
+        EXPECT_FALSE(SoundLibraryRenderMix(0.0, 1, frame));
+        FSOUND_Close();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
