@@ -14,7 +14,9 @@ int main(int argc, char** argv)
     EnterDataFolder();
     SetBackend(CreateLiveBackend());
     // Without a display nothing could ever be seen or answered: say so before any window,
-    // sound or texture is made.
+    // sound or texture is made. The desktop knows the program's windows by the application's
+    // title from the moment the display is opened.
+    Application->Title = applicationTitle;
     std::string reason;
     if (!OpenLiveDisplay(reason)) {
         std::fprintf(stderr,

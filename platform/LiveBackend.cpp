@@ -296,7 +296,7 @@ public:
     }
 
 private:
-    bool InitVideo()
+    bool InitVideo(bool reportFailure = true)
     {
         if (videoReady) return true;
         // Window close events already reach the forms; the last one closing is not a quit.
@@ -308,7 +308,7 @@ private:
         if (!Application->Title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, Application->Title.c_str());
         if (!Application->Title.empty()) setenv("SDL_VIDEO_X11_WMCLASS", Application->Title.c_str(), 1);
         if (!OpenVideo(videoError)) {
-            std::fprintf(stderr, "tarnis: cannot open the display: %s\n", videoError.c_str());
+            if (reportFailure) std::fprintf(stderr, "tarnis: cannot open the display: %s\n", videoError.c_str());
             return false;
         }
         videoReady = true;
@@ -343,12 +343,11 @@ private:
     }
 
 public:
-    // Only looks: the windows' class and title hints are read when the video starts for real.
-    static bool OpenDisplay(std::string& reason)
+    bool OpenDisplay(std::string& reason)
     {
-        if (!OpenVideo(reason)) return false;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return true;
+        if (InitVideo(false)) return true;
+        reason = videoError;
+        return false;
     }
 
 private:
@@ -564,7 +563,8 @@ LiveBackend* LiveBackend::liveBackend = nullptr;
 
 bool OpenLiveDisplay(std::string& reason)
 {
-    return LiveBackend::OpenDisplay(reason);
+    if (!LiveBackend::liveBackend) CreateLiveBackend();
+    return LiveBackend::liveBackend->OpenDisplay(reason);
 }
 
 Backend* CreateLiveBackend()

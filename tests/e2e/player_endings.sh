@@ -8,14 +8,14 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 source "$(dirname "$0")/xlib.sh"
 
-# Microseconds now, without a fork (which alone can take tens of milliseconds on a busy machine).
-now_us() { echo "${EPOCHREALTIME/./}"; }
-ms_since() { echo $(( ($(now_us) - $1) / 1000 )); }
+# Times in microseconds from bash itself: a fork alone can take tens of milliseconds on a busy
+# machine.
+ms_since() { echo $(( (${EPOCHREALTIME/./} - $1) / 1000 )); }
 
-# wait_gone PID MS: waits at most MS milliseconds for the process to end; its exit code goes to rc.
+# wait_gone PID MS: waits until MS milliseconds after t0 for the process to end; its exit code
+# goes to rc.
 wait_gone() {
-    local pid="$1" limit="$2" t0
-    t0=$(now_us)
+    local pid="$1" limit="$2"
     while kill -0 "$pid" 2>/dev/null && (( (${EPOCHREALTIME/./} - t0) / 1000 < limit )); do sleep 0.01; done
     kill -0 "$pid" 2>/dev/null && return 1
     set +e
@@ -25,7 +25,7 @@ wait_gone() {
 }
 
 # 1. No display.
-t0=$(now_us)
+t0=${EPOCHREALTIME/./}
 set +e
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$build"/tarnis 2>"$work/nodisplay" &
 pid=$!
@@ -60,7 +60,7 @@ export SDL_AUDIODRIVER=dummy
 for signal in TERM INT; do
     start_x
     start_loading
-    t0=$(now_us)
+    t0=${EPOCHREALTIME/./}
     kill -s "$signal" "$player"
     wait_gone "$player" 500 || fail "SIG$signal during the loading: still running after 500 ms" "$work/stderr"
     [ "$rc" = 0 ] || fail "SIG$signal during the loading: exit code $rc" "$work/stderr"
@@ -70,10 +70,24 @@ for signal in TERM INT; do
     xvfb_pid=""
 done
 
-# 3. The X server goes away during the loading.
+# 3. A signal while the launcher card waits: no show, exit 0.
+start_x
+"$build"/tarnis 2>"$work/stderr" &
+player=$!
+wait_card "$player" >/dev/null || fail "no launcher card" "$work/stderr"
+t0=${EPOCHREALTIME/./}
+kill -s TERM "$player"
+wait_gone "$player" 1000 || fail "SIGTERM on the card: still running after 1 s" "$work/stderr"
+[ "$rc" = 0 ] || fail "SIGTERM on the card: exit code $rc" "$work/stderr"
+echo "ok: SIGTERM on the card, exit 0"
+kill "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null || true
+xvfb_pid=""
+
+# 4. The X server goes away during the loading.
 start_x
 start_loading
-t0=$(now_us)
+t0=${EPOCHREALTIME/./}
 kill -KILL "$xvfb_pid"
 xvfb_pid=""
 wait_gone "$player" 1000 || fail "X server gone during the loading: still running after 1 s" "$work/stderr"
