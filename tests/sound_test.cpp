@@ -362,7 +362,7 @@ TEST_F(SoundTest, BadMusicFilesLoadNothing)
     for (auto& b : noise) b = static_cast<unsigned char>(random());
     std::string text = "This is not music, just some words in a file.\n";
 
-    enum class Kind { File, Missing, Fifo, Device };
+    enum class Kind { File, Missing, Fifo, Device, Oversized };
     struct Case {
         const char* name;
         std::vector<unsigned char> bytes;  // written to the file for Kind::File
@@ -378,12 +378,18 @@ TEST_F(SoundTest, BadMusicFilesLoadNothing)
         {"info frame claiming 2^31 frames", liar},
         {"FIFO", {}, Kind::Fifo},
         {"character device", {}, Kind::Device},
+        {"larger than the cap (sparse)", {}, Kind::Oversized},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = c.kind == Kind::Device ? "/dev/zero" : dir + "/bad.mp3";
         if (c.kind != Kind::Device) std::remove(path.c_str());
         if (c.kind == Kind::File) WriteBytes(path, c.bytes);
+        if (c.kind == Kind::Oversized) {
+            // Good music made longer than the cap with a hole: refused before a byte is read.
+            WriteBytes(path, goodBytes);
+            ASSERT_EQ(truncate(path.c_str(), (off_t(256) << 20) + 1), 0);
+        }
         std::unique_ptr<FifoReleaser> fifo;
         if (c.kind == Kind::Fifo) {
             fifo = std::make_unique<FifoReleaser>(path, 1.0);
