@@ -1,7 +1,10 @@
 // Unit3 — the launcher card.
 #include "Unit3.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <set>
+#include <string>
 
 #include "Contact.h"
 #include "DemoState.h"
@@ -13,10 +16,47 @@ const std::string launcherMailLink = std::string("mailto:") + authorEmail + "?su
 
 namespace {
 
-void LoadPicture(TImage* image, const char* path)
+bool LoadPicture(TImage* image, const char* path)
 {
-    // A missing picture leaves its place plain; the card still works.
-    if (!image->Picture.LoadFromFile(path)) std::fprintf(stderr, "tarnis: cannot read the picture %s\n", path);
+    // A missing picture leaves its place plain; the card still works. The program's second,
+    // hidden card reads the same files: each is reported once.
+    static std::set<std::string> reported;
+    if (image->Picture.LoadFromFile(path)) return true;
+    if (reported.insert(path).second) std::fprintf(stderr, "tarnis: cannot read the picture %s\n", path);
+    return false;
+}
+
+// Without its picture GO! would be an invisible place on the card: a plain raised button
+// lettered GO! marks it.
+void DrawPlainGoButton(TPicture& picture, int width, int height)
+{
+    static const char* const glyphs[3][7] = {
+        {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".###."},
+        {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."},
+        {"..#..", "..#..", "..#..", "..#..", "..#..", ".....", "..#.."},
+    };
+    constexpr int scale = 2, glyphWidth = 5 * scale, gap = 2, glyphHeight = 7 * scale;
+    const int left = (width - (3 * glyphWidth + 2 * gap)) / 2, top = (height - glyphHeight) / 2;
+    picture.Width = width;
+    picture.Height = height;
+    picture.Pixels.assign(size_t(width) * height * 4, 255);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint32_t rgb = 0x8C1A1A;                                           // face
+            if (x < 2 || y < 2) rgb = 0xE0B0B0;                                // lit edge
+            else if (x >= width - 2 || y >= height - 2) rgb = 0x3C0808;        // shaded edge
+            const int gx = x - left, gy = y - top;
+            const int glyph = gx >= 0 ? gx / (glyphWidth + gap) : -1;
+            const int cx = gx - glyph * (glyphWidth + gap);
+            if (glyph >= 0 && glyph < 3 && cx < glyphWidth && gy >= 0 && gy < glyphHeight &&
+                glyphs[glyph][gy / scale][cx / scale] == '#')
+                rgb = 0xF4ECEE;                                                // lettering
+            uint8_t* p = &picture.Pixels[(size_t(y) * width + x) * 4];
+            p[0] = uint8_t(rgb >> 16);
+            p[1] = uint8_t(rgb >> 8);
+            p[2] = uint8_t(rgb);
+        }
+    }
 }
 
 }  // namespace
@@ -43,7 +83,7 @@ TForm3::TForm3()
 
     Image2 = new TImage(this);
     Image2->SetBounds(271, 109, 47, 38);
-    LoadPicture(Image2, "data/launcher/go.png");
+    if (!LoadPicture(Image2, "data/launcher/go.png")) DrawPlainGoButton(Image2->Picture, Image2->Width, Image2->Height);
     Image2->Cursor = TCursor::crHandPoint;
     Image2->OnClick = [this](TObject* s) { Image2Click(s); };
 

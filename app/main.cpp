@@ -5,6 +5,7 @@
 // Depends on platform/ and the two windows.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Backend.h"
 #include "PictureFrame.h"
@@ -88,6 +89,17 @@ int main(int argc, char** argv)
     // The window may take any shape; the picture keeps its 4:3 between black bars (at 800 by
     // 600 that is the whole window, as it always was).
     pictureAspect = PictureAspect::Keep;
+    // Without a display nothing could ever be seen or answered: say so before any window,
+    // sound or texture is made. The desktop knows the program's windows by the application's
+    // title from the moment the display is opened.
+    Application->Title = applicationTitle;
+    std::string reason;
+    if (!OpenLiveDisplay(reason)) {
+        std::fprintf(stderr,
+                     "tarnis: cannot open a display: %s; set DISPLAY, or use tarnis-capture for headless rendering\n",
+                     reason.c_str());
+        return 1;
+    }
 
     return RunApplication();
 }

@@ -120,6 +120,8 @@ bool LoadTextureFile(const char* fileName, GLuint* textureName)
 void LoadAllTextures()
 {
     for (int slot = 0; slot < textureSlotCount; ++slot) {
+        // A signal or a display gone away ends the program between two pictures, not after all.
+        if (Application->EndRequested()) return;
         if (!LoadTextureFile(textureSlotFiles[slot], &textureSlots[slot])) {
             // The box does not say which file; the terminal does.
             std::string path;

@@ -4,6 +4,8 @@
 // The program chooses one at start-up, before the application object is used.
 #pragma once
 
+#include <string>
+
 #include "Forms.h"
 #include "System.h"
 
@@ -58,6 +60,10 @@ public:
     virtual bool ChangeDisplaySettings(const DisplayMode* mode) = 0;
     virtual void ShowCursor(bool show) = 0;
     virtual bool OpenLink(const char* url) = 0;
+
+    // Looks, without handling any input, whether the program was asked from outside to end (a
+    // signal); if so, ends the application as the message loop would. True once it was asked.
+    virtual bool PollEndRequest(TApplication& app) { return false; }
 };
 
 Backend& ActiveBackend();
@@ -66,6 +72,9 @@ bool HasActiveBackend();
 
 // The two backends.
 Backend* CreateLiveBackend();
+// Connects the live backend to a display that a person sees (X11 or Wayland, unless
+// SDL_VIDEODRIVER names another); false, with the reason, when there is none.
+bool OpenLiveDisplay(std::string& reason);
 struct HeadlessOptions {
     int width = 800;
     int height = 600;

@@ -256,6 +256,11 @@ void TApplication::ProcessMessages()
     PollTimers();
 }
 
+bool TApplication::EndRequested()
+{
+    return HasActiveBackend() && ActiveBackend().PollEndRequest(*this);
+}
+
 void TApplication::PollTimers()
 {
     double now = ActiveBackend().Now();

@@ -188,6 +188,9 @@ public:
     // Handles every pending message once: input, window events, one timer tick at most.
     void ProcessMessages();
     void Terminate() { Terminated = true; }
+    // For long work outside the message loop: true when the program was asked from outside to
+    // end (a signal), the main form then closed. Handles no input.
+    bool EndRequested();
 
     // A box with a caption, an optional error icon and an OK button; returns when answered.
     int MessageBox(const char* text, const char* caption, unsigned flags);

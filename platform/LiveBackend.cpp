@@ -11,6 +11,9 @@
 #include <SDL.h>
 #include <SDL_shape.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -18,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "Backend.h"
@@ -58,6 +62,43 @@ TShiftState ShiftFrom(uint16_t mod)
     return s;
 }
 
+// SIGINT, SIGTERM and SIGHUP ask for the ordinary ending (the window closes, the display mode
+// is put back, exit code 0), seen by the message loop and between two textures. Should that not
+// be over within a few seconds, or a second signal come, the program ends at once with the
+// conventional 128 + n.
+volatile sig_atomic_t endingSignal = 0;
+constexpr unsigned endingGraceSeconds = 3;
+
+void OnEndingSignal(int number)
+{
+    if (endingSignal) _exit(128 + number);
+    endingSignal = number;
+    alarm(endingGraceSeconds);
+}
+
+void OnEndingOverdue(int)
+{
+    _exit(128 + endingSignal);
+}
+
+void CatchEndingSignals()
+{
+    // SDL would turn them into a quit event that only the message loop sees.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction before {};
+        // A signal the caller told us to ignore (nohup, a background job) stays ignored.
+        if (sigaction(number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        action.sa_handler = OnEndingSignal;
+        sigaction(number, &action, nullptr);
+    }
+    action.sa_handler = OnEndingOverdue;
+    sigaction(SIGALRM, &action, nullptr);
+}
+
 class LiveBackend final : public Backend {
 public:
     LiveBackend() : start(std::chrono::steady_clock::now()) {}
@@ -69,6 +110,7 @@ public:
 
     void PumpEvents(TApplication& app) override
     {
+        HonourEndingSignal(app);
         if (!videoReady) return;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -76,6 +118,15 @@ public:
             for (SDL_Window* w : doomed) SDL_DestroyWindow(w);
             doomed.clear();
         }
+    }
+
+    bool PollEndRequest(TApplication& app) override
+    {
+        // Reading the display's connection ends the program when its server has gone away;
+        // the events it brings wait in SDL's queue for the message loop.
+        if (videoReady) SDL_PumpEvents();
+        HonourEndingSignal(app);
+        return endingHonoured;
     }
 
     void WaitEvents(int milliseconds) override
@@ -260,7 +311,7 @@ public:
     }
 
 private:
-    bool InitVideo()
+    bool InitVideo(bool reportFailure = true)
     {
         if (videoReady) return true;
         // Window close events already reach the forms; the last one closing is not a quit.
@@ -274,8 +325,8 @@ private:
         // word, the name of the program and of its desktop entry.
         setenv("SDL_VIDEO_X11_WMCLASS", "tarnis", 1);
         setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tarnis", 1);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            std::fprintf(stderr, "tarnis: cannot open the display: %s\n", SDL_GetError());
+        if (!OpenVideo(videoError)) {
+            if (reportFailure) std::fprintf(stderr, "tarnis: cannot open the display: %s\n", videoError.c_str());
             return false;
         }
         videoReady = true;
@@ -286,6 +337,51 @@ private:
     static const char* WindowTitle(const TForm& form)
     {
         return form.Caption.empty() ? Application->Title.c_str() : form.Caption.c_str();
+    }
+
+    // Only drivers that put a window before a person count as a display: without one SDL would
+    // pick a driver that shows nothing (offscreen, KMS) and the run would wait unseen. A driver
+    // named in SDL_VIDEODRIVER is taken as asked (the tests choose offscreen ones on purpose).
+    static bool OpenVideo(std::string& reason)
+    {
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        if (asked && *asked) {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+            reason = SDL_GetError();
+            return false;
+        }
+        reason.clear();
+        struct Driver {
+            const char* name;
+            const char* variable;  // no session of that kind without it
+        };
+        for (Driver driver : {Driver{"x11", "DISPLAY"}, Driver{"wayland", "WAYLAND_DISPLAY"}}) {
+            const char* value = std::getenv(driver.variable);
+            if (!value || !*value) continue;
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.name);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+            reason += std::string(reason.empty() ? "" : "; ") + driver.name + " (" + value + "): " + SDL_GetError();
+        }
+        if (reason.empty()) reason = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+
+public:
+    bool OpenDisplay(std::string& reason)
+    {
+        if (InitVideo(false)) return true;
+        reason = videoError;
+        return false;
+    }
+
+private:
+    void HonourEndingSignal(TApplication& app)
+    {
+        if (!endingSignal || endingHonoured) return;
+        endingHonoured = true;
+        // As a quit from the desktop, and past an Alt+F4 veto: the wait loops see Terminated.
+        if (app.MainForm) app.MainForm->Close();
+        app.Terminate();
     }
 
     bool CreateNativeWindow(TForm& form, bool withGL)
@@ -510,6 +606,8 @@ private:
 
     std::chrono::steady_clock::time_point start;
     bool videoReady = false;
+    bool endingHonoured = false;
+    std::string videoError;  // why the display could not be opened
     bool modeSwitched = false;
     SDL_DisplayMode switchedMode{};
     SDL_Window* fullScreenWindow = nullptr;
@@ -527,8 +625,15 @@ LiveBackend* LiveBackend::liveBackend = nullptr;
 
 }  // namespace
 
+bool OpenLiveDisplay(std::string& reason)
+{
+    if (!LiveBackend::liveBackend) CreateLiveBackend();
+    return LiveBackend::liveBackend->OpenDisplay(reason);
+}
+
 Backend* CreateLiveBackend()
 {
+    CatchEndingSignals();
     LiveBackend::liveBackend = new LiveBackend();
     return LiveBackend::liveBackend;
 }

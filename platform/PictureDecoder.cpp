@@ -4,22 +4,17 @@
 
 #include <turbojpeg.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
+
+#include "DataFile.h"
 
 // ---------------------------------------------------------------------------------------------
 // Limits
 
 namespace {
 
-// No texture picture comes near this; anything larger is not a picture we want to hold.
-constexpr off_t maxFileBytes = off_t(256) << 20;
 // What one decode may allocate: the decoded pixels, and for multi-scan (progressive) JPEGs the
 // decoder's whole-picture coefficient store, which its scaling does not shrink.
 constexpr uint64_t decodeBudgetBytes = uint64_t(256) << 20;
@@ -50,27 +45,6 @@ struct TurboHandle {
 
 // ---------------------------------------------------------------------------------------------
 // Reading and header walk
-
-bool ReadRegularFile(const char* path, std::vector<uint8_t>& bytes)
-{
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= maxFileBytes;
-    if (ok) {
-        bytes.resize(size_t(st.st_size));
-        size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += size_t(n);
-        }
-        ok = done == bytes.size();
-    }
-    close(fd);
-    return ok;
-}
 
 // Walks the marker segments up to the first scan to learn whether the picture is coded in
 // several scans (progressive, or sequential with one component per scan). Those keep the whole
@@ -191,10 +165,19 @@ Picture* LoadPicture(const char* path)
 {
     // Only local files: a URL is not fetched.
     if (!path || std::strstr(path, "://")) return nullptr;
+    std::vector<uint8_t> jpeg;
+    if (!ReadDataFile(path, jpeg)) return nullptr;
+    return PictureFromBytes(std::move(jpeg));
+}
+
+Picture* PictureFromBytes(std::vector<uint8_t> jpeg)
+{
+    if (jpeg.empty() || jpeg.size() > maxDataFileBytes) return nullptr;
     Picture* picture = new Picture;
+    picture->jpeg = std::move(jpeg);
     TurboHandle tj;
     int subsampling = 0;
-    if (!tj.handle || !ReadRegularFile(path, picture->jpeg) ||
+    if (!tj.handle ||
         tjDecompressHeader3(tj.handle, picture->jpeg.data(), (unsigned long)picture->jpeg.size(),
                             &picture->width, &picture->height, &subsampling, &picture->colorspace) != 0 ||
         picture->width < 1 || picture->height < 1) {

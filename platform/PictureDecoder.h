@@ -15,6 +15,8 @@ struct Picture;  // a picture file read into memory, header parsed, not yet deco
 // Reads the file and parses its header. Null when the path is a URL, is not a regular file
 // that can be read, or does not hold a JPEG picture we can decode.
 Picture* LoadPicture(const char* path);
+// The same for a file's bytes already in memory.
+Picture* PictureFromBytes(std::vector<uint8_t> jpeg);
 void FreePicture(Picture* picture);
 
 // Size of the picture in pixels.

@@ -39,6 +39,8 @@ namespace {
 constexpr double headSeconds = 1.0;
 // Bytes asked of mpg123 per read: small enough that readers see steady progress.
 constexpr size_t readChunkBytes = 64 * 1024;
+// No MPEG audio frame is shorter than this (the smallest, at 8 kbit/s, take about 24 bytes).
+constexpr size_t minFrameBytes = 16;
 
 mpg123_ssize_t ReadBytes(void* handle, void* buffer, size_t count)
 {
@@ -63,6 +65,26 @@ off_t SeekBytes(void* handle, off_t offset, int whence)
     return target;
 }
 
+// An info frame that claims more frames than the bytes could hold lies: trusting it would send
+// mpg123's gapless and resampling arithmetic through billions of frames. A plain handle (no
+// gapless cut, the file's own format) reads the claim cheaply.
+bool ClaimsMoreFramesThanFit(MemoryStream& stream)
+{
+    mpg123_handle* probe = mpg123_new(nullptr, nullptr);
+    if (!probe) return false;
+    off_t claimed = 0;
+    mpg123_param(probe, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    mpg123_param(probe, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
+    if (mpg123_replace_reader_handle(probe, ReadBytes, SeekBytes, nullptr) == MPG123_OK &&
+        mpg123_open_handle(probe, &stream) == MPG123_OK) {
+        claimed = mpg123_framelength(probe);
+        mpg123_close(probe);
+    }
+    mpg123_delete(probe);
+    stream.position = 0;
+    return claimed > static_cast<off_t>(stream.bytes.size() / minFrameBytes) + 1;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -75,6 +97,8 @@ std::shared_ptr<DecodedMusic> DecodedMusic::Decode(std::vector<unsigned char> by
     music->source = std::make_unique<Source>();
     Source& source = *music->source;
     source.stream.bytes = std::move(bytes);
+
+    if (ClaimsMoreFramesThanFit(source.stream)) return nullptr;
 
     int error = MPG123_OK;
     source.decoder = mpg123_new(nullptr, &error);

@@ -11,6 +11,7 @@
 #include "SoundLibrary.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "DataFile.h"
 #include "SoundDecoder.h"
 #include "SoundMixer.h"
 #include "SoundAnalysis.h"
@@ -213,8 +215,26 @@ void MixDevice(void*, Uint8* stream, int length)
     s.handSequence.store(sequence + 2, std::memory_order_release);
 }
 
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA writes its own lines to standard error when it finds no device, eight of them on a
+// machine without a sound card, before SDL goes on without it. Our one line says it instead.
+// The library is the one SDL loads; it stays loaded so the handler stays in place.
+void SilenceAlsa()
+{
+    static bool silenced = false;
+    if (silenced) return;
+    silenced = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto setHandler = reinterpret_cast<int (*)(ErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler) setHandler(IgnoreAlsaError);
+}
+
 bool OpenDevice(SoundState& s)
 {
+    SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = s.mixRate;
@@ -298,23 +318,6 @@ void StopChannel(int channel)
     s.playing[channel] = nullptr;
 }
 
-bool ReadFile(const char* fileName, std::vector<unsigned char>& bytes)
-{
-    std::FILE* file = std::fopen(fileName, "rb");
-    if (!file) return false;
-    // One block of the file's size, then whatever more a growing file still gives.
-    struct stat info;
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)) bytes.resize(static_cast<size_t>(info.st_size));
-    size_t have = std::fread(bytes.data(), 1, bytes.size(), file);
-    bytes.resize(have);
-    unsigned char block[65536];
-    size_t n;
-    while ((n = std::fread(block, 1, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + n);
-    bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -352,6 +355,7 @@ bool FSOUND_Init(int mixRate, int maxChannels, unsigned flags)
         s.clockIsVirtual = false;
     } else {
         // No sound on this machine: the music still runs, silently, on the real clock.
+        std::fprintf(stderr, "tarnis: no audio device: the music plays silently\n");
         s.output = Output::Clock;
         s.clock = SteadySeconds;
         s.clockIsVirtual = false;
@@ -365,7 +369,7 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* fileName, unsigned mode
     SoundState& s = State();
     if (!s.initialised || !fileName || offset < 0 || length < 0) return nullptr;
     std::vector<unsigned char> bytes;
-    if (!ReadFile(fileName, bytes)) return nullptr;
+    if (!ReadDataFile(fileName, bytes)) return nullptr;
     // A slice of the file: from offset, length bytes (0: to the end).
     if (static_cast<size_t>(offset) > bytes.size()) return nullptr;
     size_t end = length > 0 ? std::min(bytes.size(), static_cast<size_t>(offset) + length) : bytes.size();

@@ -2,6 +2,9 @@
 // layer, the choice it hands over, what it paints, and how a headless run answers it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -255,6 +258,51 @@ TEST_F(LauncherTest, PaintShowsTheCardWithItsPicturesAndTheBoxOverIt)
     EXPECT_GT(blue, 100);
     EXPECT_EQ(unticked.Pixel(353, 180), clBlue);
     EXPECT_GE(tickPixels, 15) << "the tick is plainly visible";
+}
+
+// Without its pictures (no data/ folder) the card is plain, but GO! is a button one can see
+// and click, and each missing picture is named once although the program makes two cards.
+TEST_F(LauncherTest, WithoutItsPicturesTheCardStillShowsGoAndSaysWhatIsMissingOnce)
+{
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    std::string empty = testing::TempDir() + "tarnis-no-data-XXXXXX";
+    ASSERT_NE(mkdtemp(empty.data()), nullptr);
+    ASSERT_EQ(chdir(empty.c_str()), 0);
+    testing::internal::CaptureStderr();
+    {
+        TForm3 shown, hidden;
+        TCanvas canvas(shown.ClientWidth, shown.ClientHeight);
+        shown.Paint(canvas);
+        int button = 0, lettering = 0, plain = 0;
+        for (int y = 0; y < 181; ++y) {
+            for (int x = 0; x < 354; ++x) {
+                bool onButton = x >= 271 && x < 318 && y >= 109 && y < 147;
+                bool inBox = x >= 30 && x < 43 && y >= 124 && y < 137;
+                TColor c = canvas.Pixel(x, y);
+                if (onButton) {
+                    button += c != clBtnFace && c != clBlue;
+                    lettering += (c >> 16 & 0xFF) > 0xE0 && (c & 0xFF) > 0xE0;
+                } else if (!inBox) {
+                    plain += c == clBtnFace;
+                }
+            }
+        }
+        EXPECT_EQ(button, 47 * 38) << "GO! is a button over its whole place";
+        EXPECT_GT(lettering, 60) << "the button is lettered";
+        EXPECT_EQ(plain, 354 * 181 - 47 * 38 - 13 * 13) << "the rest of the card is plain";
+        Click(shown, onGo);
+        EXPECT_TRUE(shown.Closed());
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(chdir(here), 0);
+    rmdir(empty.c_str());
+    for (const char* file : {"background.png", "go.png", "email.png"}) {
+        std::string line = std::string("tarnis: cannot read the picture data/launcher/") + file + "\n";
+        size_t first = err.find(line);
+        EXPECT_NE(first, std::string::npos) << err;
+        EXPECT_EQ(err.find(line, first + 1), std::string::npos) << file << " named twice:\n" << err;
+    }
 }
 
 TEST_F(LauncherTest, AHeadlessRunAnswersWithGoAndNeverWaitsForEver)

@@ -14,11 +14,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "FifoReleaser.h"
 #include "Sound.h"
 #include "SoundLibrary.h"
 #include "SoundAnalysis.h"
@@ -87,6 +89,18 @@ std::vector<unsigned char> ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Sets the frame count of the encoder's info frame (Xing or Info, with the frame field present).
+bool PatchInfoFrameCount(std::vector<unsigned char>& mp3, uint32_t frames)
+{
+    for (const char* tag : {"Xing", "Info"}) {
+        auto at = std::search(mp3.begin(), mp3.end(), tag, tag + 4);
+        if (at == mp3.end() || mp3.end() - at < 12 || !(at[7] & 1)) continue;
+        for (int i = 0; i < 4; ++i) at[8 + i] = static_cast<unsigned char>(frames >> (24 - 8 * i));
+        return true;
+    }
+    return false;
 }
 
 std::vector<float> Spectrum()
@@ -332,38 +346,61 @@ TEST_F(SoundTest, VolumeStepsOnTheVirtualClock)
     }
 }
 
-// Files that are not music: no sample, nothing plays, the spectrum stays flat, no crash.
+// Files that are not music, or lie about themselves: no sample, nothing plays, the spectrum
+// stays flat, no crash, and the load is over within a second (none of them waits on a FIFO's
+// writer, reads an endless device, or believes a frame count the bytes cannot hold).
 TEST_F(SoundTest, BadMusicFilesLoadNothing)
 {
     std::string good = Mp3("good.mp3", 44100, 2, 2.0, {{BandHz(9), 0.5}});
     std::vector<unsigned char> goodBytes = ReadBytes(good);
     ASSERT_GT(goodBytes.size(), 4000u);
+    // Mono at 22.05 kHz: mpg123 resamples it, where a lying length costs the most.
+    std::vector<unsigned char> liar = ReadBytes(Mp3("liar.mp3", 22050, 1, 1.0, {{BandHz(9), 0.5}}));
+    ASSERT_TRUE(PatchInfoFrameCount(liar, 0x7FFFFFFF));
     std::mt19937 random(7);
     std::vector<unsigned char> noise(200000);
     for (auto& b : noise) b = static_cast<unsigned char>(random());
     std::string text = "This is not music, just some words in a file.\n";
 
+    enum class Kind { File, Missing, Fifo, Device, Oversized };
     struct Case {
         const char* name;
-        std::vector<unsigned char> bytes;  // written to the file unless the case is "missing"
+        std::vector<unsigned char> bytes;  // written to the file for Kind::File
+        Kind kind = Kind::File;
     };
     const Case cases[] = {
-        {"missing", {}},
+        {"missing", {}, Kind::Missing},
         {"empty", {}},
         {"cut to half", std::vector<unsigned char>(goodBytes.begin(), goodBytes.begin() + goodBytes.size() / 2)},
         {"cut inside the first frame", std::vector<unsigned char>(goodBytes.begin(), goodBytes.begin() + 300)},
         {"noise", noise},
         {"text", std::vector<unsigned char>(text.begin(), text.end())},
+        {"info frame claiming 2^31 frames", liar},
+        {"FIFO", {}, Kind::Fifo},
+        {"character device", {}, Kind::Device},
+        {"larger than the cap (sparse)", {}, Kind::Oversized},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string path = dir + "/bad.mp3";
-        std::remove(path.c_str());
-        if (std::string(c.name) != "missing") WriteBytes(path, c.bytes);
+        std::string path = c.kind == Kind::Device ? "/dev/zero" : dir + "/bad.mp3";
+        if (c.kind != Kind::Device) std::remove(path.c_str());
+        if (c.kind == Kind::File) WriteBytes(path, c.bytes);
+        if (c.kind == Kind::Oversized) {
+            // Good music made longer than the cap with a hole: refused before a byte is read.
+            WriteBytes(path, goodBytes);
+            ASSERT_EQ(truncate(path.c_str(), (off_t(256) << 20) + 1), 0);
+        }
+        std::unique_ptr<FifoReleaser> fifo;
+        if (c.kind == Kind::Fifo) {
+            fifo = std::make_unique<FifoReleaser>(path, 1.0);
+            ASSERT_TRUE(fifo->Made());
+        }
         testNow = 0.0;
         StartVirtual();
         FSOUND_DSP_SetActive(FSOUND_DSP_GetFFTUnit(), true);
+        auto start = std::chrono::steady_clock::now();
         FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, path.c_str(), FSOUND_LOOP_NORMAL, 0, 0);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
         EXPECT_EQ(sample, nullptr);
         EXPECT_EQ(FSOUND_PlaySound(0, sample), -1);
         testNow = 1.0;
@@ -491,24 +528,38 @@ TEST_F(SoundTest, DeviceOutputIsTheMusicAtTheSetVolume)
 }
 
 // No device can be opened: the library still starts, on a silent output whose clock is the
-// real one, so the spectrum moves with the music.
+// real one, so the spectrum moves with the music; one line of ours says so, and nothing of the
+// audio stack's own (ALSA, kept from every configuration here, would write several).
 TEST_F(SoundTest, WithoutADeviceTheMusicRunsSilently)
 {
     std::string path = Mp3("quiet.mp3", 44100, 2, 2.0, {{BandHz(25), 0.7}});
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    ASSERT_TRUE(FSOUND_Init(mixRate, 32, 0));
-    FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, path.c_str(), FSOUND_LOOP_NORMAL, 0, 0);
-    ASSERT_NE(sample, nullptr);
-    FSOUND_PlaySound(0, sample);
-    FSOUND_DSP_SetActive(FSOUND_DSP_GetFFTUnit(), true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_NEAR(Spectrum()[25], 0.7f, 0.05f);
-    FSOUND_SetVolume(0, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(Largest(Spectrum()), 0.0f);
-    // Only a virtual-clock run can be rendered afterwards.
-    float frame[2];
-    EXPECT_FALSE(SoundLibraryRenderMix(0.0, 1, frame));
+    struct Case {
+        const char* driver;
+        const char* alsaConfig;
+    };
+    for (Case c : {Case{"no-such-driver", nullptr}, Case{"alsa", "/nonexistent/alsa.conf"}}) {
+        SCOPED_TRACE(c.driver);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        if (c.alsaConfig) setenv("ALSA_CONFIG_PATH", c.alsaConfig, 1);
+        testing::internal::CaptureStderr();
+        bool started = FSOUND_Init(mixRate, 32, 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "tarnis: no audio device: the music plays silently\n");
+        unsetenv("ALSA_CONFIG_PATH");
+        ASSERT_TRUE(started);
+        FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, path.c_str(), FSOUND_LOOP_NORMAL, 0, 0);
+        ASSERT_NE(sample, nullptr);
+        FSOUND_PlaySound(0, sample);
+        FSOUND_DSP_SetActive(FSOUND_DSP_GetFFTUnit(), true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_NEAR(Spectrum()[25], 0.7f, 0.05f);
+        FSOUND_SetVolume(0, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(Largest(Spectrum()), 0.0f);
+        // Only a virtual-clock run can be rendered afterwards.
+        float frame[2];
+        EXPECT_FALSE(SoundLibraryRenderMix(0.0, 1, frame));
+        FSOUND_Close();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,12 +9,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 
 #include "Backend.h"
 #include "DemoState.h"
+#include "FifoReleaser.h"
 #include "Forms.h"
 #include "OffscreenSurface.h"
 #include "PictureDecoder.h"
@@ -554,6 +557,7 @@ TEST(LoadAllTextures, BadInputInOneSlotShowsOneMessageAndLoadingGoesOn)
         Rgb colour;      // when it loads
     };
     auto writes = [&](std::vector<uint8_t> bytes) { return [&, bytes] { WriteFile(slot5, bytes); }; };
+    std::unique_ptr<FifoReleaser> fifo;
     const Case cases[] = {
         {"missing file", [&] {}, false, 0, 0, {}},
         {"empty file", writes({}), false, 0, 0, {}},
@@ -568,6 +572,8 @@ TEST(LoadAllTextures, BadInputInOneSlotShowsOneMessageAndLoadingGoesOn)
         {"text named .jpg", writes({'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e', '\n'}), false, 0,
          0, {}},
         {"directory named .jpg", [&] { mkdir(slot5.c_str(), 0755); }, false, 0, 0, {}},
+        // Must not wait for a writer: the releaser frees a loader stuck in open after a second.
+        {"FIFO named .jpg", [&] { fifo = std::make_unique<FifoReleaser>(slot5, 1.0); }, false, 0, 0, {}},
         {"huge progressive JPEG", writes(HugeGreyJpeg(20000, 20000, true)), false, 0, 0, {}},
         {"grayscale JPEG", writes(EncodeJpeg(greyPixels, 32, 16, TJPF_GRAY, TJSAMP_GRAY)), true, 32, 16, {90, 90, 90}},
         {"progressive JPEG",
@@ -582,7 +588,12 @@ TEST(LoadAllTextures, BadInputInOneSlotShowsOneMessageAndLoadingGoesOn)
         c.make();
         std::memset(textureSlots, 0, sizeof textureSlots);
         FreshContext context;
+        const auto start = std::chrono::steady_clock::now();
         LoadAllTextures();
+        if (fifo) {
+            EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0) << c.what;
+        }
+        fifo.reset();
 
         EXPECT_EQ(messageBoxes, c.loads ? 0 : 1) << c.what;
         if (!c.loads) {
