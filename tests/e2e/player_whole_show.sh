@@ -14,7 +14,7 @@ export TARNIS_PACE_LOG="$work/pace.log"
 if [ "${TARNIS_E2E_HOG:-0}" = 1 ]; then
     sha256sum /dev/zero &
     hog=$!
-    trap 'kill $hog 2>/dev/null; cleanup' EXIT
+    trap 'kill $hog 2>/dev/null || true; cleanup' EXIT
 fi
 "$build"/tarnis 2>"$work/stderr" &
 player=$!
