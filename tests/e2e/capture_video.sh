@@ -50,7 +50,12 @@ for sig in INT:130 TERM:143; do
     mkdir "$out"
     "$capture" --data "$repo" --size 32x24 -o "$out/show.mp4" 2>"$work/err" &
     pid=$!
-    sleep 3
+    # Once the frames reach the encoder's file (however slowly the machine starts), a moment more.
+    for _ in $(seq 600); do
+        [ -z "$(find "$out" -name '.show.mp4.video.*' -size +0 2>/dev/null)" ] || break
+        sleep 0.1
+    done
+    sleep 1
     kill -"$name" "$pid"
     set +e
     wait "$pid"

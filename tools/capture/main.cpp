@@ -355,6 +355,15 @@ int Refuse(int code, const std::string& message)
 
 int main(int argc, char** argv)
 {
+    // First of all, a signal stops the capture in order (also where the shell started us with
+    // SIGINT ignored, as it does for background jobs).
+    struct sigaction stop = {};
+    stop.sa_handler = OnStopSignal;
+    stop.sa_flags = SA_RESTART;  // file writes in progress carry on; the show stops at its next frame
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGINT, &stop, nullptr);
+    sigaction(SIGTERM, &stop, nullptr);
+
     std::string error;
     if (!ParseCaptureOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "tarnis-capture: %s\n", error.c_str());
@@ -371,6 +380,7 @@ int main(int argc, char** argv)
     }
     // Writes to a reader that went away fail with a message instead of ending the program.
     signal(SIGPIPE, SIG_IGN);
+
     surfaceWidth = options.width * options.ssaa;
     surfaceHeight = options.height * options.ssaa;
     options.pngDir = FromCallersFolder(options.pngDir);
@@ -424,12 +434,6 @@ int main(int argc, char** argv)
         videoWanted = true;
     }
 
-    struct sigaction stop = {};
-    stop.sa_handler = OnStopSignal;
-    stop.sa_flags = SA_RESTART;  // file writes in progress carry on; the show stops at its next frame
-    sigemptyset(&stop.sa_mask);
-    sigaction(SIGINT, &stop, nullptr);
-    sigaction(SIGTERM, &stop, nullptr);
     progressOnTerminal = isatty(2);
 
     pictureAspect = options.aspect;
@@ -442,12 +446,16 @@ int main(int argc, char** argv)
     if (options.noSound) soundSuppressed = true;
 
     Application->OnModalShown = AnswerLauncherWithGo;
-    RunApplication();
+    // A signal before the show: stop without loading anything.
+    if (!stopSignal) RunApplication();
     ShowProgress(true);
 
+    bool noVideo = false;
     if (videoWanted && !outputFailed) {
-        if (!video.Finish(videoStart, error)) {
-            if (stopSignal && videoFrames == 0) error += " (stopped before the first frame)";
+        if (stopSignal && videoFrames == 0) {
+            video.Abandon(false);
+            noVideo = true;
+        } else if (!video.Finish(videoStart, error)) {
             FailOutput(error);
         }
     }
@@ -464,7 +472,9 @@ int main(int argc, char** argv)
         std::snprintf(where, sizeof where, "stopped by %s at show frame %ld (%.2f s)",
                       stopSignal == SIGINT ? "SIGINT" : "SIGTERM", showFrame, double(showFrame) / ticksPerSecond);
         std::string text = where;
-        if (videoWanted) {
+        if (noVideo) {
+            text += "; no frame had been drawn, so no video was written";
+        } else if (videoWanted) {
             char held[160];
             std::snprintf(held, sizeof held, "; %s holds %ld frames (%.2f s) with their music", options.videoFile.c_str(),
                           videoFrames, double(videoFrames) / options.fps);
