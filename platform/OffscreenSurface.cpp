@@ -21,6 +21,10 @@ bool OpenOffscreenSurface(const HeadlessOptions& options, OffscreenSurface& s)
 
 bool RenewOffscreenContext(OffscreenSurface& s)
 {
+    if (s.rc) {
+        MakeGLContextCurrent(s.dc, nullptr);
+        DeleteGLContext(s.rc);
+    }
     s.rc = CreateGLContext(s.dc);
     return s.rc && MakeGLContextCurrent(s.dc, s.rc);
 }

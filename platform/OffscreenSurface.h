@@ -15,7 +15,7 @@ struct OffscreenSurface {
 // Makes a headless backend with these options the active one and opens a surface of its size
 // (RGBA, depth buffer) with a current context. False when no GL can be had here.
 bool OpenOffscreenSurface(const HeadlessOptions& options, OffscreenSurface& surface);
-// A further context on the same surface, made current (the old one stays).
+// A fresh context on the same surface, made current; the old one is deleted with its textures.
 bool RenewOffscreenContext(OffscreenSurface& surface);
 // Releases the context, the surface and the backend.
 void CloseOffscreenSurface(OffscreenSurface& surface);

@@ -339,7 +339,7 @@ int messageBoxes = 0;
 std::string lastMessage;
 
 // A headless surface and, per use, a fresh rendering context, so texture names start at 1 as
-// they do in the show.
+// they do in the show. Each context lives until the next one takes its place.
 struct FreshContext {
     HDC dc = nullptr;
     HGLRC rc = nullptr;
@@ -361,11 +361,6 @@ struct FreshContext {
         rc = surface.rc;
         messageBoxes = 0;
         lastMessage.clear();
-    }
-    ~FreshContext()
-    {
-        MakeGLContextCurrent(dc, nullptr);
-        DeleteGLContext(rc);
     }
 };
 
