@@ -475,10 +475,10 @@ int main(int argc, char** argv)
         if (noVideo) {
             text += "; no frame had been drawn, so no video was written";
         } else if (videoWanted) {
-            char held[160];
-            std::snprintf(held, sizeof held, "; %s holds %ld frames (%.2f s) with their music", options.videoFile.c_str(),
-                          videoFrames, double(videoFrames) / options.fps);
-            text += held;
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.2f s", double(videoFrames) / options.fps);
+            text += "; " + options.videoFile + " holds " + std::to_string(videoFrames) + " frames (" + seconds +
+                    ") with their music";
         }
         std::fprintf(stderr, "tarnis-capture: %s\n", text.c_str());
         return 128 + stopSignal;
