@@ -107,9 +107,14 @@ set +e
 PATH=/nonexistent "$capture" --data "$repo" --size 32x24 --frames 5 -o "$work/out/none.mp4" 2>"$work/err"
 rc=$?
 [ "$rc" = 3 ] && grep -q "cannot start ffmpeg" "$work/err" || fail "missing ffmpeg: exit $rc, $(cat "$work/err")"
-(cd "$work" && "$capture" --trace t.csv --frames 5) 2>"$work/err"
-rc=$?
-[ "$rc" = 2 ] && grep -q "no data/ folder .*$work" "$work/err" || fail "no data/: exit $rc, $(cat "$work/err")"
+# A copy outside the build tree (which would find the repository's data) and no install on this
+# machine: nowhere holds data/.
+if [ ! -d /usr/local/share/tarnis/data ]; then
+    mkdir -p "$work/bin" && cp "$capture" "$work/bin/"
+    (cd "$work" && "$work/bin/tarnis-capture" --trace t.csv --frames 5) 2>"$work/err"
+    rc=$?
+    [ "$rc" = 2 ] && grep -q "no data/ folder .*$work" "$work/err" || fail "no data/: exit $rc, $(cat "$work/err")"
+fi
 "$capture" --data "$repo" --frames 5 2>"$work/err"
 rc=$?
 [ "$rc" = 2 ] && grep -q "^usage:" "$work/err" || fail "no output: exit $rc, $(cat "$work/err")"
