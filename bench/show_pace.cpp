@@ -61,21 +61,6 @@ long ResidentKiB()
     return kib;
 }
 
-std::string ActiveScenes()
-{
-    const bool* flags[] = {&showScene01, &showScene02, &showScene03, &showScene04, &showScene05,
-                           &showScene06, &showScene07, &showScene08, &showScene09, &showScene10,
-                           &showScene11, &showScene12, &showScene13, &showScene14, &showScene15};
-    std::string s;
-    for (int i = 0; i < 15; ++i) {
-        if (!*flags[i]) continue;
-        char nn[4];
-        std::snprintf(nn, sizeof nn, "%02d", i + 1);
-        s += (s.empty() ? "" : "+") + std::string(nn);
-    }
-    return s;
-}
-
 // The next frame is drawn in full and timed, or goes through the one-pixel scissor.
 void ChooseNext(long next)
 {
@@ -98,7 +83,7 @@ void OnSwap()
         firstFrameAt = wall;
         firstFrameCpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
     }
-    currentScenes = ActiveScenes();
+    currentScenes = ActiveSceneNumbers();
     // A scene's first frame also carries its Init; it is not timed.
     const bool firstOfScene = currentScenes != previousScenes;
     previousScenes = currentScenes;

@@ -91,23 +91,6 @@ void FailOutput(const std::string& what)
     quitRequested = true;
 }
 
-// The scenes whose flags are set, in show order, joined by '+'.
-std::string ActiveScenes()
-{
-    const bool* flags[] = {&showScene01, &showScene02, &showScene03, &showScene04, &showScene05,
-                           &showScene06, &showScene07, &showScene08, &showScene09, &showScene10,
-                           &showScene11, &showScene12, &showScene13, &showScene14, &showScene15};
-    std::string s;
-    for (int i = 0; i < 15; ++i) {
-        if (!*flags[i]) continue;
-        char nn[4];
-        std::snprintf(nn, sizeof nn, "%02d", i + 1);
-        if (!s.empty()) s += '+';
-        s += nn;
-    }
-    return s;
-}
-
 void WriteTraceLine()
 {
     std::string spectrum;
@@ -120,7 +103,7 @@ void WriteTraceLine()
         }
     }
     int n = std::fprintf(trace, "%ld,%d,%s,%.17g,%.9g,%.9g,%.9g,%.9g,%d,%s\n", showFrame, sequencerStep,
-                         ActiveScenes().c_str(), cameraTargetX, double(sceneClock), double(sceneParamA),
+                         ActiveSceneNumbers().c_str(), cameraTargetX, double(sceneClock), double(sceneParamA),
                          double(sceneParamB), double(sceneParamC), sceneRunning ? 1 : 0, spectrum.c_str());
     if (n < 0) FailOutput("cannot write the trace file " + options.traceFile + ": " + std::strerror(errno));
 }
