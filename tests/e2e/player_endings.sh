@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # How the real player ends when it is not asked through its windows: with no display at all it
-# says so and exits 1 at once; a signal during the texture loading ends it within half a second
-# (exit code 0, the ordinary ending); the X server going away during the loading ends it within
-# a second with a non-zero code. The loading is made slow with large pictures in a data folder
-# of the test's own.
+# says so and exits 1 at once; a signal during the texture loading ends it within a second (exit
+# code 0, the ordinary ending; about 0.3 s on a quiet machine, the bound leaves room for a busy
+# one), as on the launcher card; the X server going away during the loading ends it within a
+# second with a non-zero code. The loading is made slow with large pictures in a data folder of
+# the test's own: it takes several seconds, each texture a small part of that.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 source "$(dirname "$0")/xlib.sh"
@@ -37,11 +38,10 @@ grep -q "^tarnis: cannot open a display: .*; set DISPLAY, or use tarnis-capture 
 [ "$(wc -l <"$work/nodisplay")" = 1 ] || fail "more than one line without a display" "$work/nodisplay"
 echo "ok: no display, exit 1 in $(ms_since "$t0") ms"
 
-# A data folder whose 27 pictures are large enough that the 32 textures take a second or more,
-# each of them still a small part of that.
+# A data folder whose 27 pictures are large enough that the 32 textures take seconds.
 mkdir -p "$work/slow/data"
 ln -s "$PWD/data/launcher" "$work/slow/data/launcher"
-convert -size 700x700 xc:gray +noise Random -quality 90 "$work/big.jpg"
+convert -size 1000x1000 xc:gray +noise Random -quality 90 "$work/big.jpg"
 for i in $(seq -w 1 27); do ln -s "$work/big.jpg" "$work/slow/data/$i.jpg"; done
 
 # start_loading: starts the player in the slow folder, clicks GO! and waits for the demo
@@ -62,7 +62,7 @@ for signal in TERM INT; do
     start_loading
     t0=${EPOCHREALTIME/./}
     kill -s "$signal" "$player"
-    wait_gone "$player" 500 || fail "SIG$signal during the loading: still running after 500 ms" "$work/stderr"
+    wait_gone "$player" 1000 || fail "SIG$signal during the loading: still running after 1 s" "$work/stderr"
     [ "$rc" = 0 ] || fail "SIG$signal during the loading: exit code $rc" "$work/stderr"
     echo "ok: SIG$signal during the loading ends it in $(ms_since "$t0") ms, exit 0"
     kill "$xvfb_pid"
