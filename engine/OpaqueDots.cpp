@@ -198,14 +198,18 @@ int CullCoveredDots(const std::vector<WindowDot>& dots, double pointSize, const 
             ++kept;
             continue;
         }
+        // Pixels [x0, x1] by [y0, y1] of the region, clipped to it; false when nothing is left.
         int x0, x1, y0, y1;
+        auto clipToRegion = [&] {
+            x0 = std::max(x0, 0);
+            y0 = std::max(y0, 0);
+            x1 = std::min(x1, width - 1);
+            y1 = std::min(y1, height - 1);
+            return x0 <= x1 && y0 <= y1;
+        };
         TouchedSpan(d.x - region.x0, touchReach, x0, x1);
         TouchedSpan(d.y - region.y0, touchReach, y0, y1);
-        x0 = std::max(x0, 0);
-        y0 = std::max(y0, 0);
-        x1 = std::min(x1, width - 1);
-        y1 = std::min(y1, height - 1);
-        if (x0 > x1 || y0 > y1 || coverage.Covered(x0, x1, y0, y1)) {
+        if (!clipToRegion() || coverage.Covered(x0, x1, y0, y1)) {
             keep[n] = 0;
             continue;
         }
@@ -215,11 +219,7 @@ int CullCoveredDots(const std::vector<WindowDot>& dots, double pointSize, const 
         if (!d.inside || coverReach <= 0.0) continue;
         CoveredSpan(d.x - region.x0, coverReach, x0, x1);
         CoveredSpan(d.y - region.y0, coverReach, y0, y1);
-        x0 = std::max(x0, 0);
-        y0 = std::max(y0, 0);
-        x1 = std::min(x1, width - 1);
-        y1 = std::min(y1, height - 1);
-        if (x0 <= x1 && y0 <= y1) coverage.Cover(x0, x1, y0, y1);
+        if (clipToRegion()) coverage.Cover(x0, x1, y0, y1);
     }
     return kept;
 }
