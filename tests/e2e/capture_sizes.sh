@@ -6,9 +6,8 @@
 set -euo pipefail
 build="$1"
 capture="$build/tools/capture/tarnis-capture"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $1" >&2; exit 1; }
+# The scratch folder and fail.
+source "$(dirname "$0")/xlib.sh"
 shots=300,1300,1700,1900
 
 run() { # name, options...

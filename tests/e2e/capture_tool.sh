@@ -4,9 +4,8 @@
 set -euo pipefail
 build="$1"
 capture="$build/tools/capture/tarnis-capture"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $1" >&2; exit 1; }
+# The scratch folder and fail.
+source "$(dirname "$0")/xlib.sh"
 
 "$capture" --size 40x30 --frames 12 --png "$work/png" --shots 2,10-11 --trace "$work/trace.csv" --no-sound \
     2>"$work/err" || fail "capture failed: $(cat "$work/err")"

@@ -6,9 +6,8 @@ set -euo pipefail
 build="$1"
 capture="$(cd "$build" && pwd)/tools/capture/tarnis-capture"
 repo="$PWD"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $1" >&2; exit 1; }
+# The scratch folder and fail.
+source "$(dirname "$0")/xlib.sh"
 probe() { ffprobe -v error -select_streams "$2" -show_entries "stream=$3" -of csv=p=0 "$1"; }
 
 # 3 s of show at 60 frames a second: 180 frames, 3.00 s of music; video frame k shows show frame

@@ -28,12 +28,7 @@ sleep 2
 xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowactivate "$win" 2>/dev/null || true
 xdotool key Escape
 # A message box left open would hold the player: give it a few seconds, then fail.
-for _ in $(seq 100); do kill -0 "$player" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$player" 2>/dev/null && { kill "$player"; fail "the player did not end after Escape" "$work/stderr"; }
-set +e
-wait "$player"
-rc=$?
-set -e
+wait_exit 10
 [ "$rc" = 0 ] || fail "exit code $rc" "$work/stderr"
 grep -q "cannot load\|no data/ folder\|Failed to load" "$work/stderr" && fail "the installed data was not found" "$work/stderr"
 echo "ok: '$exec_line' from the menu entry played the show with the installed data"

@@ -26,21 +26,6 @@ start_player() {
     xdotool windowfocus --sync "$card"
 }
 
-# wait_exit SECONDS: waits for the player to end; sets rc and ms (milliseconds it took).
-wait_exit() {
-    local t0=$(date +%s%N)
-    for _ in $(seq $(($1 * 20))); do
-        kill -0 "$player" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$player" 2>/dev/null && fail "the player did not end within $1 s" "$work/stderr"
-    set +e
-    wait "$player"
-    rc=$?
-    set -e
-    ms=$(( ($(date +%s%N) - t0) / 1000000 ))
-}
-
 # Escape: in a folder with the card's pictures only.
 mkdir -p "$work/bare/data"
 cp -r "$(pwd)/data/launcher" "$work/bare/data/"
@@ -66,12 +51,7 @@ sleep 2
 geometry=$(xwininfo -id "$demo")
 grep -q "Width: 800" <<<"$geometry" && grep -q "Height: 600" <<<"$geometry" || fail "demo window: $geometry"
 [ "$(root_size)" = "$screen" ] || fail "windowed show: the screen is now $(root_size)"
-for _ in $(seq 60); do
-    colours=$(import -window "$demo" -format '%k' info:)
-    [ "$colours" -gt 16 ] && break
-    sleep 0.25
-done
-[ "$colours" -gt 16 ] || fail "the demo window shows only $colours colours"
+wait_colours "$demo" 16 15 || fail "the demo window shows only $colours colours"
 xdotool windowfocus --sync "$demo"
 xdotool key Escape
 wait_exit 5
@@ -92,12 +72,7 @@ demo=$(wait_window "TARNIS old school style demo" 20) || fail "no demo window af
 geometry=$(xwininfo -id "$demo")
 grep -q "Absolute upper-left X:  0" <<<"$geometry" && grep -q "Absolute upper-left Y:  0" <<<"$geometry" &&
     grep -q "Width: 1280" <<<"$geometry" && grep -q "Height: 1024" <<<"$geometry" || fail "full screen: $geometry"
-for _ in $(seq 60); do
-    colours=$(import -window root -format '%k' info:)
-    [ "$colours" -gt 16 ] && break
-    sleep 0.25
-done
-[ "$colours" -gt 16 ] || fail "full screen: the screen shows only $colours colours"
+wait_colours root 16 15 || fail "full screen: the screen shows only $colours colours"
 # 1280x960 of picture, 32 rows of black above and below.
 import -window root "$work/full.png"
 for bar in 1280x32+0+0 1280x32+0+992; do

@@ -84,12 +84,7 @@ geometry=$(xwininfo -id "$demo")
 grep -q "Absolute upper-left X:  0" <<<"$geometry" && grep -q "Absolute upper-left Y:  0" <<<"$geometry" &&
     grep -q "Width: 800" <<<"$geometry" && grep -q "Height: 600" <<<"$geometry" || fail "demo window: $geometry"
 # The show is on once the loading screen has given way to a scene.
-for _ in $(seq 60); do
-    colours=$(import -window root -format '%k' info:)
-    [ "$colours" -gt 16 ] && break
-    sleep 0.25
-done
-[ "$colours" -gt 16 ] || fail "the screen shows only $colours colours"
+wait_colours root 16 15 || fail "the screen shows only $colours colours"
 end_show "$demo"
 [ "$(root_size)" = 1280x1024 ] || fail "after the full-screen show the display is at $(root_size)"
 echo "ok: ticked: 800x600 for the show, 1280x1024 after"

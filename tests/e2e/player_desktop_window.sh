@@ -45,13 +45,7 @@ start_player() {
 
 # wait_show WINDOW: waits until the window shows a scene (many colours), not the loading screen.
 wait_show() {
-    local colours=0
-    for _ in $(seq 80); do
-        colours=$(import -window "$1" -format '%k' info:)
-        [ "$colours" -gt 64 ] && return 0
-        sleep 0.25
-    done
-    fail "the window shows only $colours colours" "$work/stderr"
+    wait_colours "$1" 64 20 || fail "the window shows only $colours colours" "$work/stderr"
 }
 
 # end_player WINDOW: Escape; the player ends with exit code 0 within one turn of the show, which
@@ -59,18 +53,8 @@ wait_show() {
 end_player() {
     xdotool windowfocus --sync "$1" 2>/dev/null || true
     xdotool key Escape
-    local t0=$(date +%s%N)
-    for _ in $(seq 100); do
-        kill -0 "$player" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$player" 2>/dev/null && fail "Escape did not end the player" "$work/stderr"
-    set +e
-    wait "$player"
-    local rc=$?
-    set -e
+    wait_exit 5
     [ "$rc" = 0 ] || fail "exit code $rc" "$work/stderr"
-    local ms=$(( ($(date +%s%N) - t0) / 1000000 ))
     [ "$ms" -lt 3000 ] || fail "Escape took $ms ms"
 }
 

@@ -24,15 +24,7 @@ started=$(date +%s.%N)
 wait_window "TARNIS old school style demo" 20 >/dev/null || fail "no demo window" "$work/stderr"
 
 # Software rendering under a busy test run may play slower than real time; allow for it.
-for _ in $(seq 1800); do
-    kill -0 "$player" 2>/dev/null || break
-    sleep 0.5
-done
-kill -0 "$player" 2>/dev/null && fail "the show did not end within 15 minutes" "$work/stderr"
-set +e
-wait "$player"
-rc=$?
-set -e
+wait_exit 900
 [ "$rc" = 0 ] || fail "exit code $rc" "$work/stderr"
 [ -n "${hog:-}" ] && kill "$hog" 2>/dev/null
 awk -v s="$started" -v e="$(date +%s.%N)" 'BEGIN{printf "the show took %.1f s from GO! to the end (the music: 144.06 s)\n", e - s}'

@@ -4,9 +4,8 @@
 # the middle of the show is not).
 set -euo pipefail
 build="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $1" >&2; exit 1; }
+# The scratch folder and fail.
+source "$(dirname "$0")/xlib.sh"
 
 "$build/tools/capture/tarnis-capture" --size 16x12 --trace "$work/trace.csv" -o "$work/show.mkv" 2>"$work/err" ||
     fail "capture failed: $(cat "$work/err")"

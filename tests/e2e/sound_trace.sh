@@ -4,9 +4,8 @@
 set -euo pipefail
 build="$1"
 capture="$build/tools/capture/tarnis-capture"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $1" >&2; exit 1; }
+# The scratch folder and fail.
+source "$(dirname "$0")/xlib.sh"
 
 for run in 1 2; do
     "$capture" --size 40x30 --frames 300 --trace "$work/trace$run.csv" 2>"$work/err$run" ||

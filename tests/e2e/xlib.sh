@@ -75,6 +75,35 @@ wait_box() {
     return 1
 }
 
+# wait_exit SECONDS: waits for the player ($player) to end; sets rc (its exit code) and ms
+# (milliseconds it took), or fails when it is still running after SECONDS.
+wait_exit() {
+    local t0=$(date +%s%N)
+    for _ in $(seq $(($1 * 20))); do
+        kill -0 "$player" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$player" 2>/dev/null && fail "the player did not end within $1 s" "$work/stderr"
+    set +e
+    wait "$player"
+    rc=$?
+    set -e
+    ms=$(( ($(date +%s%N) - t0) / 1000000 ))
+}
+
+# wait_colours WINDOW MORE_THAN SECONDS: waits until the window (or root) shows more than that
+# many colours, a scene rather than the black or the loading screen; false when it never does,
+# with the last count in colours.
+wait_colours() {
+    colours=0
+    for _ in $(seq $(($3 * 4))); do
+        colours=$(import -window "$1" -format '%k' info:)
+        [ "$colours" -gt "$2" ] && return 0
+        sleep 0.25
+    done
+    return 1
+}
+
 # click_go CARD: presses the card's GO! picture (at 271,109, 47 by 38) with the left button.
 click_go() {
     sleep 0.3
