@@ -26,6 +26,7 @@
 #include "OffscreenSurface.h"
 #include "PictureFrame.h"
 #include "PngFile.h"
+#include "Report.h"
 #include "Sound.h"
 #include "Show.h"
 #include "SoundLibrary.h"
@@ -336,6 +337,7 @@ int Refuse(int code, const std::string& message)
 
 int main(int argc, char** argv)
 {
+    SetProgramName("tarnis-capture");
     // First of all, a signal stops the capture in order (also where the shell started us with
     // SIGINT ignored, as it does for background jobs).
     struct sigaction stop = {};
