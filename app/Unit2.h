@@ -71,8 +71,10 @@ constexpr double showTickSeconds = 0.01;
 constexpr int maxFramesPerTick = 10;
 int FramesToPlay(long elapsedTicks, long framesPlayed, int cap);
 
-// With on, what is drawn next goes through a one-pixel scissor: the scenes' numbers and GL
-// state advance as in a full frame at almost no fill cost. With off, frames are drawn in full.
+// With on, what is drawn next goes through a one-pixel scissor (a pixel of the picture, never of
+// the bars beside it): the scenes' numbers and GL state advance as in a full frame at almost no
+// fill cost. With off, frames are drawn in full. The player, the capture tool and the tests
+// all skip frames through it.
 void DrawThroughOnePixel(bool on);
 
 // The program's run, as the entry point makes it (the capture tool and the tests make the same,

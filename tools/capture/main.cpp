@@ -28,6 +28,7 @@
 #include "PngFile.h"
 #include "Report.h"
 #include "Sound.h"
+#include "Show.h"
 #include "SoundLibrary.h"
 #include "System.h"
 #include "Unit2.h"
@@ -38,7 +39,6 @@ namespace {
 
 constexpr int exitUsage = 2;
 constexpr int exitOutput = 3;
-constexpr long showLength = 14406;  // frames of the whole show
 constexpr int ticksPerSecond = 100;
 
 CaptureOptions options;
@@ -155,9 +155,7 @@ void ChooseDrawing(long next)
 {
     const PictureFrame& frame = CurrentPictureFrame();
     if (!options.drawAll && !PngWanted(next) && !VideoWantsFrame(next)) {
-        // Inside the picture, so the bars are never drawn on after the first clear.
-        glScissor(frame.x, frame.y, 1, 1);
-        glEnable(GL_SCISSOR_TEST);
+        DrawThroughOnePixel(true);
     } else if (frame.width != surfaceWidth || frame.height != surfaceHeight) {
         glScissor(frame.x, frame.y, frame.width, frame.height);
         glEnable(GL_SCISSOR_TEST);
@@ -188,7 +186,7 @@ void ShowProgress(bool last)
     if (last && !progressShown) return;
     lastProgress = now;
     progressShown = true;
-    const long total = options.frames ? std::min(options.frames, showLength) : showLength;
+    const long total = options.frames ? std::min(options.frames, showFrameCount) : showFrameCount;
     const double elapsed = std::chrono::duration<double>(now - startTime).count();
     const double rate = elapsed > 0 ? showFrame / elapsed : 0.0;
     const double left = rate > 0 ? (total - showFrame) / rate : 0.0;
