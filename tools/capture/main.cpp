@@ -37,8 +37,8 @@
 
 namespace {
 
-constexpr int exitUsage = 2;
-constexpr int exitOutput = 3;
+constexpr int exitUsage = captureExitUsage;
+constexpr int exitOutput = captureExitOutput;
 constexpr int ticksPerSecond = 100;
 
 CaptureOptions options;
@@ -350,11 +350,11 @@ int main(int argc, char** argv)
     std::string error;
     if (!ParseCaptureOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "tarnis-capture: %s\n", error.c_str());
-        if (error.rfind("nothing to write", 0) == 0) std::fputs(captureUsage, stderr);
+        if (error.rfind("nothing to write", 0) == 0) std::fputs(CaptureUsage().c_str(), stderr);
         return exitUsage;
     }
     if (options.help) {
-        std::fputs(captureUsage, stdout);
+        std::fputs(CaptureUsage().c_str(), stdout);
         return 0;
     }
     if (options.version) {
