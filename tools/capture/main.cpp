@@ -28,6 +28,7 @@
 #include "OffscreenSurface.h"
 #include "PictureFrame.h"
 #include "PngFile.h"
+#include "Report.h"
 #include "Sound.h"
 #include "Show.h"
 #include "SoundLibrary.h"
@@ -509,6 +510,7 @@ int ReportEnd()
 
 int main(int argc, char** argv)
 {
+    SetProgramName("tarnis-capture");
     CatchStopSignals();
     if (Stop stop = ReadCommandLine(argc, argv)) return *stop;
     // Writes to a reader that went away fail with a message instead of ending the program.
