@@ -32,8 +32,8 @@ const char* const applicationTitle = "Old style demo by Vemrick '2007";
 TForm1::TForm1()
 {
     Caption = demoWindowCaption;
-    ClientWidth = 800;
-    ClientHeight = 600;
+    ClientWidth = pictureWidth;
+    ClientHeight = pictureHeight;
     // Opens at 800 by 600, and today's desktops may make it any size: the picture follows.
     BorderStyle = TBorderStyle::bsSizeable;
     CenterOnDesktop = true;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "Forms.h"
+#include "Show.h"
 #include "System.h"
 
 class TForm1 : public TForm {
@@ -67,7 +68,7 @@ void DrawShowFrame();
 // the missed frames too, at most cap in one tick; only the newest of them is drawn in full.
 // Returns how many frames this tick plays, given the ticks elapsed since the first frame
 // (0 on it) and the frames played so far.
-constexpr double showTickSeconds = 0.01;
+constexpr double showTickSeconds = 1.0 / showFramesPerSecond;
 constexpr int maxFramesPerTick = 10;
 int FramesToPlay(long elapsedTicks, long framesPlayed, int cap);
 

@@ -7,8 +7,9 @@
 #include <stdexcept>
 #include <string>
 
-// Frames of the whole show, at 100 a second.
+// Frames of the whole show, and how many play in a second (one per 10 ms tick of the timer).
 constexpr long showFrameCount = 14406;
+constexpr int showFramesPerSecond = 100;
 
 struct ShowScene {
     int number;       // 1 to 15

@@ -30,7 +30,7 @@ bool StartSound()
 {
     if (soundSuppressed) return false;
     if (FSOUND_GetVersion() < requiredVersion) FailSound("FMOD version error.");
-    if (!FSOUND_Init(44100, 32, 0)) FailSound("FMOD init error.");
+    if (!FSOUND_Init(soundMixRate, 32, 0)) FailSound("FMOD init error.");
     return true;
 }
 

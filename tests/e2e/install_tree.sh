@@ -8,7 +8,7 @@
 set -euo pipefail
 build="$1"
 root="$(pwd)"
-source "$(dirname "$0")/xlib.sh"
+source "$(dirname "$0")/common.sh"
 
 dest="$work/root"
 DESTDIR="$dest" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 || fail "cmake --install" "$work/install.log"

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
 
 #include "Show.h"
 
@@ -32,6 +33,18 @@ const CaptureExitCode captureExitCodes[] = {
     {143, "stopped by SIGTERM; the same"},
 };
 const size_t captureExitCodeCount = sizeof captureExitCodes / sizeof captureExitCodes[0];
+
+const EncoderPreset encoderPresets[10] = {
+    {"ultrafast", 5}, {"superfast", 5}, {"veryfast", 4}, {"faster", 3}, {"fast", 3},
+    {"medium", 2},    {"slow", 1},      {"slower", 1},   {"veryslow", 0}, {"placebo", 0},
+};
+
+const EncoderPreset* FindEncoderPreset(const std::string& name)
+{
+    for (const EncoderPreset& preset : encoderPresets)
+        if (name == preset.name) return &preset;
+    return nullptr;
+}
 
 static bool ParseLong(const std::string& s, long& value)
 {
@@ -177,12 +190,11 @@ const Option optionTable[] = {
      }},
     {"--preset", "NAME", "H.264 encoder speed, ultrafast to veryslow (default veryfast)",
      [](const std::string& v, CaptureOptions& o, std::string& e) {
-         static const char* const presets[] = {"ultrafast", "superfast", "veryfast", "faster", "fast",
-                                               "medium",    "slow",      "slower",   "veryslow", "placebo"};
-         for (const char* p : presets)
-             if (v == p) return o.preset = v, true;
-         e = "bad --preset '" + v + "': give ultrafast, superfast, veryfast, faster, fast, medium, slow, slower or "
-             "veryslow";
+         if (FindEncoderPreset(v)) return o.preset = v, true;
+         e = "bad --preset '" + v + "': give ";
+         const size_t count = std::size(encoderPresets);
+         for (size_t i = 0; i < count; ++i)
+             e += std::string(i == 0 ? "" : i + 1 == count ? " or " : ", ") + encoderPresets[i].name;
          return false;
      }},
     {"--audio-bitrate", "RATE", "music bit rate, e.g. 192k (default 192k)",
