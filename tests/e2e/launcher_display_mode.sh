@@ -94,12 +94,13 @@ end_show "$demo"
 [ "$(root_size)" = 1280x1024 ] || fail "after the windowed show the display is at $(root_size)"
 echo "ok: unticked: the display stayed at 1280x1024"
 
-# A picture that fails: its box comes up over the full-screen show's loading; a signal then ends
-# the program as Escape would, box or no box.
+# Music and a picture that fail: each is named with its reason, the picture's box comes up over
+# the full-screen show's loading; a signal then ends the program as Escape would, box or no box.
 mkdir -p "$work/broken/data"
 for f in "$PWD"/data/*; do ln -s "$f" "$work/broken/data/"; done
-rm "$work/broken/data/01.jpg"
+rm "$work/broken/data/01.jpg" "$work/broken/data/zxtune.mp3"
 : >"$work/broken/data/01.jpg"
+: >"$work/broken/data/zxtune.mp3"
 for signal in TERM INT; do
     (cd "$work/broken" && exec "$build"/tarnis) 2>"$work/stderr" &
     player=$!
@@ -112,6 +113,8 @@ for signal in TERM INT; do
     wait_until 120 root_is 800x600 || fail "with the box up the display is at $(root_size)" "$work/stderr"
     line="tarnis: cannot load the picture $work/broken/data/01.jpg: empty"
     wait_until 120 grep -qx "$line" "$work/stderr" || fail "the picture's failure is not named" "$work/stderr"
+    grep -qx "tarnis: cannot play the music $work/broken/data/zxtune.mp3: empty; the show plays silently" \
+        "$work/stderr" || fail "the music's failure is not named" "$work/stderr"
     kill -s "$signal" "$player"
     # Past the grace period the program would end with 128 + n and leave the mode switched.
     wait_exit 120
