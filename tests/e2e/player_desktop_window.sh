@@ -22,10 +22,6 @@ geometry() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
         /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
 }
-# level PICTURE CROP: the brightest channel value (0-255) within WxH+X+Y of the picture.
-level() { convert "$1" -crop "$2" +repage -format "%[fx:int(255*maxima)]" info:; }
-# mean PICTURE CROP: the mean level (0-1) within the crop.
-mean() { convert "$1" -crop "$2" +repage -format "%[fx:mean]" info:; }
 shots="$build/desktop"
 
 mkdir -p "$work/show/data"

@@ -20,7 +20,8 @@ start_x() {
     # -displayfd lets Xvfb pick a free display, so scripts can run side by side. A script that
     # starts a second server must not read the first one's number.
     rm -f "$work/display"
-    Xvfb -displayfd 7 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 7>"$work/display" 2>"$work/xvfb.log" &
+    # -noreset: the server lives on when its last client (a compositor, a player) goes.
+    Xvfb -displayfd 7 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 7>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break
@@ -108,4 +109,18 @@ wait_colours() {
 click_go() {
     sleep 0.3
     xdotool mousemove --window "$1" 294 128 click 1
+}
+
+# level PICTURE CROP: the brightest channel value (0-255) within WxH+X+Y of the picture.
+level() { convert "$1" -crop "$2" +repage -format "%[fx:int(255*maxima)]" info:; }
+# mean PICTURE CROP: the mean level (0-1) within the crop.
+mean() { convert "$1" -crop "$2" +repage -format "%[fx:mean]" info:; }
+
+# card_picture FILE: the launcher card as its pictures make it (data/launcher), with the box that
+# the program draws itself marked in magenta, for comparisons that leave the box out.
+card_picture() {
+    local data=data/launcher
+    convert "$data/background.png" "$data/go.png" -geometry +271+109 -composite \
+            "$data/email.png" -geometry +9+156 -composite -alpha off \
+            -fill '#FF00FF' -draw 'rectangle 30,124 42,136' "$1"
 }
