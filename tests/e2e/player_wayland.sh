@@ -148,6 +148,23 @@ wait_show() {
     fail "no scene: the output shows $colours colours" "$work/stderr"
 }
 
+# wait_bars SECONDS BAR...: waits until the output is covered, each of the crops black (the
+# pointer waits in the last rows, which they leave out); the output is then in $work/now.png.
+wait_bars() {
+    local seconds=$1 bar black
+    shift
+    for _ in $(seq $((seconds * 4))); do
+        shoot "$work/now.png"
+        black=1
+        for bar in "$@"; do
+            [ "$(level "$work/now.png" "$bar")" -le 8 ] || black=0
+        done
+        [ "$black" = 1 ] && return 0
+        sleep 0.25
+    done
+    fail "the output is not covered with black bars at $*" "$work/stderr"
+}
+
 # end_player: Escape; the player ends with exit code 0.
 end_player() {
     xdotool key Escape
@@ -181,11 +198,8 @@ start_player
 wait_card 1
 xdotool key space Return
 wait_show 30
-sleep 1
-shoot "$shots-full-screen.png"
-for bar in 120x860+0+0 120x860+1320+0; do  # (the pointer waits in the last rows)
-    [ "$(level "$shots-full-screen.png" "$bar")" -le 8 ] || fail "full screen: the bar $bar is not black"
-done
+wait_bars 20 120x860+0+0 120x860+1320+0
+cp "$work/now.png" "$shots-full-screen.png"
 awk -v m="$(mean "$shots-full-screen.png" 1200x900+120+0)" 'BEGIN{exit !(m > 0.02)}' ||
     fail "full screen: no picture in the middle"
 [ "$(level "$shots-full-screen.png" 8x900+120+0)" -gt 8 ] || [ "$(level "$shots-full-screen.png" 8x900+1312+0)" -gt 8 ] ||
@@ -211,15 +225,13 @@ grep -q "create_buffer(new id wl_buffer@[0-9]*, [0-9]*, 1600, 1200, 6400, 1)" "$
     fail "scale 2: no opaque 1600x1200 buffer for the demo window"
 grep -q "set_buffer_scale(2)" "$work/stderr" || fail "scale 2: no surface drawn at a buffer scale of 2"
 xdotool key F11
-sleep 2
+# 1867x1400 of picture between 66 and 67 columns of black.
+wait_bars 20 66x1360+0+0 66x1360+1934+0
+sleep 1  # a few frames at the new size
 kill -STOP "$player"
 shoot "$shots-scale2-f11.png"
 kill -CONT "$player"
 last=$(( ($(date +%s%N) - go) / 10000000 + 10 ))
-# 1867x1400 of picture between 66 and 67 columns of black.
-for bar in 66x1360+0+0 66x1360+1934+0; do
-    [ "$(level "$shots-scale2-f11.png" "$bar")" -le 8 ] || fail "scale 2, F11: the bar $bar is not black"
-done
 end_player
 apps=$(grep -o 'set_app_id("[^"]*")' "$work/stderr" | sort | uniq -c)
 [ "$(grep -c . <<<"$apps")" = 1 ] && grep -q '"tarnis"' <<<"$apps" || fail "application ids: $apps"
