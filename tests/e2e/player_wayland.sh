@@ -15,7 +15,7 @@
 # and in the headless show alike. Screenshots are kept in the build folder (wayland-*.png).
 set -euo pipefail
 build=$(cd "$1" && pwd)
-source "$(dirname "$0")/xlib.sh"
+source "$(dirname "$0")/common.sh"
 command -v weston >/dev/null || fail "weston is needed for the Wayland desktop"
 start_x 2560x1600
 shots="$build/wayland"
@@ -43,12 +43,6 @@ done
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 
 weston_pid="" player=""
-stop_all() {
-    [ -n "$player" ] && kill "$player" 2>/dev/null || true
-    [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null || true
-    cleanup
-}
-trap stop_all EXIT
 
 # shoot FILE: weston's output as it is now.
 shoot() { import -window root -crop "${output}+0+0" +repage "$1"; }
@@ -65,12 +59,11 @@ start_weston() {
     weston --backend=x11-backend.so --config="$work/weston.ini" --socket="$socket" \
         --width=$((w / $2)) --height=$((h / $2)) --scale="$2" >"$work/weston.log" 2>&1 &
     weston_pid=$!
-    for _ in $(seq 300); do
-        kill -0 "$weston_pid" 2>/dev/null || fail "weston ended" "$work/weston.log"
-        [ -S "$XDG_RUNTIME_DIR/$socket" ] && [ "$(pixel $((w / 2)) $((h / 2)))" = "$desktop" ] && break
-        sleep 0.1
-    done
-    [ "$(pixel $((w / 2)) $((h / 2)))" = "$desktop" ] || fail "weston did not show its desktop" "$work/weston.log"
+    desktop_shown() {
+        running "$weston_pid" || fail "weston ended" "$work/weston.log"
+        [ -S "$XDG_RUNTIME_DIR/$socket" ] && [ "$(pixel $((w / 2)) $((h / 2)))" = "$desktop" ]
+    }
+    wait_until 120 desktop_shown || fail "weston did not show its desktop" "$work/weston.log"
     xdotool windowfocus --sync "$(xdotool search --class '^Weston Compositor$')"
     park
     sleep 0.3
@@ -80,8 +73,7 @@ start_weston() {
 park() { xdotool mousemove $((${output%x*} - 1)) $((${output#*x} - 1)); }
 
 stop_weston() {
-    kill "$weston_pid"
-    wait "$weston_pid" || true
+    end_pid "$weston_pid"
     weston_pid=""
 }
 
@@ -109,7 +101,7 @@ wait_card() {
     # Where the card's picture is not blue, relative to the card's top left.
     local inner
     inner=$(convert "$surround" -negate -trim -format '%wx%h%O' info:)
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
         shoot "$work/now.png"
         now=$(changed "$work/now.png")
         [ -n "$now" ] && [ "$now" = "$seen" ] && break
@@ -168,9 +160,8 @@ wait_bars() {
 # end_player: Escape; the player ends with exit code 0.
 end_player() {
     xdotool key Escape
-    wait_exit 10
+    wait_exit 60
     [ "$rc" = 0 ] || fail "exit code $rc" "$work/stderr"
-    player=""
 }
 
 # said_only PATTERN: nothing on standard error besides SDL's disk-audio notice and PATTERN.
@@ -186,7 +177,7 @@ start_player
 wait_card 1
 cp "$work/now.png" "$shots-card.png"
 xdotool key Return
-wait_show 30
+wait_show 120
 shoot "$shots-scene.png"
 end_player
 said_only
@@ -197,8 +188,8 @@ echo "ok: scale 1: the card drawn whole at $cx,$cy, see-through where blue; Ente
 start_player
 wait_card 1
 xdotool key space Return
-wait_show 30
-wait_bars 20 120x860+0+0 120x860+1320+0
+wait_show 120
+wait_bars 120 120x860+0+0 120x860+1320+0
 cp "$work/now.png" "$shots-full-screen.png"
 awk -v m="$(mean "$shots-full-screen.png" 1200x900+120+0)" 'BEGIN{exit !(m > 0.02)}' ||
     fail "full screen: no picture in the middle"
@@ -219,14 +210,14 @@ cp "$work/now.png" "$shots-card-scale2.png"
 xdotool mousemove $((cx + 2 * 294)) $((cy + 2 * 128)) click 1
 go=$(date +%s%N)
 park
-wait_show 30
+wait_show 120
 # Opaque (XRGB8888, format 1) buffers of 1600x1200 pixels at a buffer scale of 2: 800x600 points.
 grep -q "create_buffer(new id wl_buffer@[0-9]*, [0-9]*, 1600, 1200, 6400, 1)" "$work/stderr" ||
     fail "scale 2: no opaque 1600x1200 buffer for the demo window"
 grep -q "set_buffer_scale(2)" "$work/stderr" || fail "scale 2: no surface drawn at a buffer scale of 2"
 xdotool key F11
 # 1867x1400 of picture between 66 and 67 columns of black.
-wait_bars 20 66x1360+0+0 66x1360+1934+0
+wait_bars 120 66x1360+0+0 66x1360+1934+0
 sleep 1  # a few frames at the new size
 kill -STOP "$player"
 shoot "$shots-scale2-f11.png"

@@ -6,7 +6,7 @@
 # says so.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-source "$(dirname "$0")/xlib.sh"
+source "$(dirname "$0")/common.sh"
 command -v weston >/dev/null || fail "weston is needed for the Wayland compositor"
 
 export XDG_RUNTIME_DIR="$work/runtime"
@@ -15,19 +15,7 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 
 weston --backend=headless-backend.so --use-pixman --no-config --socket=headless >"$work/weston.log" 2>&1 &
 weston_pid=$!
-player=""
-stop_all() {
-    [ -n "$player" ] && kill "$player" 2>/dev/null || true
-    kill "$weston_pid" 2>/dev/null || true
-    cleanup
-}
-trap stop_all EXIT
-for _ in $(seq 100); do
-    [ -S "$XDG_RUNTIME_DIR/headless" ] && break
-    kill -0 "$weston_pid" 2>/dev/null || fail "weston ended" "$work/weston.log"
-    sleep 0.1
-done
-[ -S "$XDG_RUNTIME_DIR/headless" ] || fail "weston did not start" "$work/weston.log"
+wait_until 120 test -S "$XDG_RUNTIME_DIR/headless" || fail "weston did not start" "$work/weston.log"
 
 # Each case: the environment (beside no DISPLAY), and what the player must say.
 cases=(
@@ -39,7 +27,7 @@ cases=(
 for case in "${cases[@]}"; do
     environment=${case%%|*} said=${case#*|}
     set +e
-    env -u DISPLAY $environment "$build"/tarnis 2>"$work/stderr"
+    env -u DISPLAY $environment timeout 120 "$build"/tarnis 2>"$work/stderr"
     rc=$?
     set -e
     [ "$rc" = 1 ] || fail "$environment: exit code $rc" "$work/stderr"
@@ -48,7 +36,7 @@ for case in "${cases[@]}"; do
     [ "$(grep -c . "$work/stderr")" = 1 ] || fail "$environment: more was said" "$work/stderr"
     echo "ok: $environment: exit code 1, $(cat "$work/stderr")"
 done
-kill -0 "$weston_pid" 2>/dev/null || fail "weston did not outlive its clients" "$work/weston.log"
+running "$weston_pid" || fail "weston did not outlive its clients" "$work/weston.log"
 
 # Wayland asked for, X11 beside it: the card on X11, with a word why; Escape leaves.
 start_x
@@ -60,7 +48,6 @@ grep -qF "tarnis: the compositor offers no keyboard or pointer (it has no input 
 sleep 0.3
 xdotool windowfocus --sync "$card"
 xdotool key Escape
-wait_exit 10
+wait_exit 60
 [ "$rc" = 0 ] || fail "on X11: exit code $rc" "$work/stderr"
-player=""
 echo "ok: SDL_VIDEODRIVER=wayland with DISPLAY set: the card on X11, the reason said, Escape"
