@@ -164,9 +164,11 @@ end_player() {
     [ "$rc" = 0 ] || fail "exit code $rc" "$work/stderr"
 }
 
-# said_only PATTERN: nothing on standard error besides SDL's disk-audio notice and PATTERN.
+# said_only PATTERN: nothing on standard error besides SDL's disk-audio notice, the music's absence
+# and PATTERN.
 said_only() {
-    ! grep -v "disk i/o audio\|Writing to file${1:+\|$1}" "$work/stderr" | grep -q . ||
+    ! grep -v "disk i/o audio\|Writing to file\|cannot play the music .*zxtune.mp3: No such${1:+\|$1}" "$work/stderr" |
+        grep -q . ||
         fail "more was said" "$work/stderr"
 }
 
