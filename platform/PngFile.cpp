@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-bool WritePng(const std::string& path, int width, int height, const uint8_t* rgba, bool bottomUp)
+bool WritePng(const std::string& path, int width, int height, const uint8_t* rgba, bool bottomUp, std::string* problem)
 {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -16,6 +16,9 @@ bool WritePng(const std::string& path, int width, int height, const uint8_t* rgb
     // A negative row stride tells libpng the rows run from the bottom up.
     png_int_32 stride = bottomUp ? -width * 4 : width * 4;
     int ok = png_image_write_to_file(&image, path.c_str(), 0, rgba, stride, nullptr);
+    // libpng gives the system's words when the file cannot be opened or written, and removes
+    // what it wrote.
+    if (!ok && problem) *problem = image.message[0] ? image.message : "libpng failed";
     png_image_free(&image);
     return ok != 0;
 }
