@@ -2,6 +2,16 @@
 // that is closed again before SDL makes its own.
 #include "WaylandSeat.h"
 
+#ifdef _WIN32
+
+bool WaylandSeatUsable(std::string& reason)
+{
+    reason = "there is no Wayland on Windows";
+    return false;
+}
+
+#else
+
 #include <wayland-client.h>
 
 #include <cerrno>
@@ -103,3 +113,5 @@ bool WaylandSeatUsable(std::string& reason)
     }
     return true;
 }
+
+#endif  // _WIN32
