@@ -10,17 +10,23 @@
 #include <cstdlib>
 #include <exception>
 
+#include "Backend.h"
 #include "DemoState.h"
 #include "LoadingScreen.h"
 #include "PictureFrame.h"
 #include "Scenes.h"
 #include "Sound.h"
+#include "SoundLibrary.h"
+#include "StepStart.h"
 #include "Textures.h"
 #include "Unit3.h"
 
 TForm1* Form1 = nullptr;
 int sequencerStep = 0;
 std::function<void(int)> onStepDone;
+std::function<void(long)> onJump;
+std::function<void(int)> onStepStart;
+PlayerStart playerStart;
 
 const char* const demoWindowCaption = "TARNIS old school style demo. In memory of my old Sinclair ZX Spectrum...";
 const char* const applicationTitle = "Old style demo by Vemrick '2007";
@@ -34,24 +40,44 @@ struct ShowStep {
     void (*inits[2])();
     bool* flags[2];
     void (*done)();
+    void (*resets[2])();
+    int scenes[2];
+    long firstFrame;    // its first show frame, counted from 1
+    const char* name;   // one word, for the command line
+    const char* title;  // what it shows
 };
 
 const ShowStep showSteps[] = {
-    {{InitScene01, nullptr}, {&showScene01, nullptr}, DoneScene01},
-    {{InitScene02, nullptr}, {&showScene02, nullptr}, nullptr},
-    {{InitScene03, nullptr}, {&showScene03, nullptr}, DoneScene03},
-    {{InitScene04, nullptr}, {&showScene04, nullptr}, DoneScene04},
-    {{InitScene05, nullptr}, {&showScene05, nullptr}, DoneScene05},
-    {{InitScene06, nullptr}, {&showScene06, nullptr}, DoneScene06},
-    {{InitScene07, InitScene08}, {&showScene07, &showScene08}, DoneScene08},
-    {{InitScene09, nullptr}, {&showScene09, nullptr}, DoneScene09},
-    {{InitScene10, nullptr}, {&showScene10, nullptr}, DoneScene10},
-    {{InitScene11, nullptr}, {&showScene11, nullptr}, DoneScene11},
-    {{InitScene12, nullptr}, {&showScene12, nullptr}, DoneScene12},
-    {{InitScene13, nullptr}, {&showScene13, nullptr}, DoneScene13},
-    {{InitScene14, nullptr}, {&showScene14, nullptr}, nullptr},
-    {{InitScene15, nullptr}, {&showScene15, nullptr}, nullptr},
+    {{InitScene01, nullptr}, {&showScene01, nullptr}, DoneScene01, {ResetScene01, nullptr}, {1, 0}, 1, "rings",
+     "Bead rings, lattice and drifting panels"},
+    {{InitScene02, nullptr}, {&showScene02, nullptr}, nullptr, {ResetScene02, nullptr}, {2, 0}, 1627, "disc",
+     "Spinning dot disc"},
+    {{InitScene03, nullptr}, {&showScene03, nullptr}, DoneScene03, {ResetScene03, nullptr}, {3, 0}, 2153, "tunnel",
+     "Chain ring in a reflecting tunnel"},
+    {{InitScene04, nullptr}, {&showScene04, nullptr}, DoneScene04, {ResetScene04, nullptr}, {4, 0}, 2815, "balls",
+     "Ring of balls before a lit wall"},
+    {{InitScene05, nullptr}, {&showScene05, nullptr}, DoneScene05, {ResetScene05, nullptr}, {5, 0}, 3777, "cubes",
+     "Nested glowing cubes and spectrum bars"},
+    {{InitScene06, nullptr}, {&showScene06, nullptr}, DoneScene06, {ResetScene06, nullptr}, {6, 0}, 4603, "zoom",
+     "Zooming picture with two floating overlays"},
+    {{InitScene07, InitScene08}, {&showScene07, &showScene08}, DoneScene08, {ResetScene07, ResetScene08}, {7, 8}, 5203,
+     "boxes", "Nested translucent boxes; linked rings"},
+    {{InitScene09, nullptr}, {&showScene09, nullptr}, DoneScene09, {ResetScene09, nullptr}, {9, 0}, 5965, "torus",
+     "Spiked torus before a zooming backdrop"},
+    {{InitScene10, nullptr}, {&showScene10, nullptr}, DoneScene10, {ResetScene10, nullptr}, {10, 0}, 7027, "pulse",
+     "Ring of pulsing cubes before a lit wall"},
+    {{InitScene11, nullptr}, {&showScene11, nullptr}, DoneScene11, {ResetScene11, nullptr}, {11, 0}, 7989, "lattice",
+     "Glowing lattice torus before a turning backdrop"},
+    {{InitScene12, nullptr}, {&showScene12, nullptr}, DoneScene12, {ResetScene12, nullptr}, {12, 0}, 8751, "spheres",
+     "Orbiting spheres before a tumbling red wall"},
+    {{InitScene13, nullptr}, {&showScene13, nullptr}, DoneScene13, {ResetScene13, nullptr}, {13, 0}, 9613, "heart",
+     "Spinning heart, flying greetings and spectrum bars"},
+    {{InitScene14, nullptr}, {&showScene14, nullptr}, nullptr, {ResetScene14, nullptr}, {14, 0}, 11439, "rosette",
+     "Morphing dot rosette"},
+    {{InitScene15, nullptr}, {&showScene15, nullptr}, nullptr, {ResetScene15, nullptr}, {15, 0}, 12281, "closing",
+     "Closing two-texture picture and music fade-out"},
 };
+static_assert(sizeof showSteps / sizeof showSteps[0] == showStepCount, "one row per step");
 
 // The render order differs from the show's order; it matters only where two scenes share a
 // step (scene 08 is drawn before scene 07).
@@ -68,7 +94,63 @@ const RenderSlot renderOrder[] = {
     {&showScene11, DrawScene11}, {&showScene06, DrawScene06}, {&showScene15, DrawScene15},
 };
 
+const ShowStep& Step(int step)
+{
+    return showSteps[std::clamp(step, 1, showStepCount) - 1];
+}
+
 }  // namespace
+
+long stepFirstFrame(int step)
+{
+    return step > showStepCount ? showFrameCount + 1 : Step(step).firstFrame;
+}
+
+int StepOfFrame(long frame)
+{
+    int step = 1;
+    while (step < showStepCount && stepFirstFrame(step + 1) <= frame) ++step;
+    return step;
+}
+
+const char* StepName(int step)
+{
+    return Step(step).name;
+}
+
+const char* StepTitle(int step)
+{
+    return Step(step).title;
+}
+
+std::string StepScenes(int step)
+{
+    std::string scenes;
+    for (int n : Step(step).scenes) {
+        if (!n) continue;
+        char nn[4];
+        std::snprintf(nn, sizeof nn, "%02d", n);
+        scenes += (scenes.empty() ? "" : "+") + std::string(nn);
+    }
+    return scenes;
+}
+
+int FindStep(const std::string& text)
+{
+    for (int step = 1; step <= showStepCount; ++step)
+        if (text == StepName(step)) return step;
+    // A scene's number, with or without its leading zero.
+    if (text.empty() || text.size() > 2) return 0;
+    int number = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return 0;
+        number = number * 10 + (c - '0');
+    }
+    for (int step = 1; step <= showStepCount; ++step)
+        for (int n : Step(step).scenes)
+            if (n && n == number) return step;
+    return 0;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The window
@@ -105,11 +187,16 @@ void TForm1::FormCreate(TObject* Sender)
 {
     GetCurrentDirectory(startDirectory, startDirectorySize);
 
-    // The launcher card: its choice arrives in fullScreen and launcherCancelled.
-    Form3 = new TForm3();
-    Form3->ShowModal();
-    delete Form3;
-    Form3 = nullptr;
+    // The launcher card: its choice arrives in fullScreen and launcherCancelled. A start option
+    // makes the card's choice itself.
+    if (playerStart.skipCard) {
+        fullScreen = playerStart.fullScreen;
+    } else {
+        Form3 = new TForm3();
+        Form3->ShowModal();
+        delete Form3;
+        Form3 = nullptr;
+    }
     // A quit from the desktop while the card was up chose nothing: no show.
     if (Application->Terminated) launcherCancelled = true;
 
@@ -245,6 +332,77 @@ void TForm1::FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift)
     if (Shift.alt && Key == VK_F4) Tag = 1;
     // The desktop's full screen, on and off; a switched display mode is left alone.
     if (Key == VK_F11 && !displayModeChanged) SetDesktopFullScreen(!DesktopFullScreen);
+    // The watcher's keys, once the show plays.
+    if (sequencerStep == 0) return;
+    switch (Key) {
+    case VK_SPACE: SetPaused(!paused); break;
+    case VK_RIGHT:
+    case VK_NEXT: RequestJump(sequencerStep + 1); break;
+    case VK_LEFT:
+    case VK_PRIOR: {
+        // Within the first second of a step, the step before; else this one's start.
+        const long into = framesPlayed + 1 - stepFirstFrame(sequencerStep);
+        RequestJump(into < long(1.0 / showTickSeconds) && sequencerStep > 1 ? sequencerStep - 1 : sequencerStep);
+        break;
+    }
+    case VK_HOME: RequestJump(1); break;
+    case 'M': SetMuted(!muted); break;
+    case VK_OEM_PLUS:
+    case VK_ADD: SetVolume(volume + volumeStep); break;
+    case VK_OEM_MINUS:
+    case VK_SUBTRACT: SetVolume(volume - volumeStep); break;
+    default: break;
+    }
+}
+
+void TForm1::RequestJump(int step)
+{
+    // Past the last step is the show's end, as it would come by itself.
+    if (step > showStepCount) {
+        if (!playerStart.loop) {
+            quitRequested = true;
+            return;
+        }
+        step = 1;
+    }
+    if (step < 1) return;
+    jumpRequested = step;
+    // A jump plays on from where it lands.
+    SetPaused(false);
+}
+
+void TForm1::SetPaused(bool on)
+{
+    if (on == paused) return;
+    paused = on;
+    const double now = NowSeconds();
+    if (on) {
+        pausedAt = now;
+    } else if (showStarted) {
+        // The pace's clock stood still meanwhile: no catching up after the pause.
+        showStart += now - pausedAt;
+    }
+    if (soundActive) FSOUND_SetPaused(0, on);
+}
+
+void TForm1::SetVolume(int percent)
+{
+    volume = std::clamp(percent, 0, 100);
+    ApplyListenerVolume();
+    std::fprintf(stderr, "tarnis: volume %d%%%s\n", volume, muted ? " (muted)" : "");
+}
+
+void TForm1::SetMuted(bool on)
+{
+    muted = on;
+    ApplyListenerVolume();
+    std::fprintf(stderr, "tarnis: %s\n", muted ? "muted" : "sound on");
+}
+
+void TForm1::ApplyListenerVolume()
+{
+    // On top of the show's own volume, so the closing fade still fades.
+    SoundLibrarySetOutputGain(muted ? 0.0f : float(volume) / 100.0f);
 }
 
 void TForm1::FormKeyPress(TObject* Sender, char& Key)
@@ -286,15 +444,49 @@ void TForm1::FormClose(TObject* Sender, TCloseAction& Action)
 // ---------------------------------------------------------------------------------------------
 // The sequencer and the render tick
 
-bool TForm1::WaitForStep()
+TForm1::StepEnd TForm1::WaitForStep()
 {
-    // Returns false when the show must stop: Escape, or the window closed from outside.
+    // Ends when the step has played, the show must stop (Escape, or the window closed from
+    // outside) or a jump was asked for.
     do {
         Application->ProcessMessages();
         Sleep(1);
-        if (quitRequested || Closed() || Application->Terminated) return false;
+        if (quitRequested || Closed() || Application->Terminated) return StepEnd::Stop;
+        if (jumpRequested) return StepEnd::Jump;
     } while (sceneRunning);
-    return true;
+    return StepEnd::Played;
+}
+
+void TForm1::JumpTo(int step)
+{
+    // Every scene as at program start and the step's own start state, known ahead for every
+    // step: the show goes on from there exactly as if it had played up to it.
+    const long next = stepFirstFrame(step);
+    const long moved = next - (framesPlayed + 1);
+    for (const ShowStep& s : showSteps) {
+        for (bool* flag : s.flags)
+            if (flag) *flag = false;
+        for (auto reset : s.resets)
+            if (reset) reset();
+    }
+    const StepStartState& start = (soundActive ? stepStartStates : silentStepStartStates)[step - 1];
+    ApplyStepStartState(start);
+    // Every step starts at the music's full volume (the closing fade comes later).
+    if (soundActive && sequencerStep == showStepCount) FSOUND_SetVolume(0, 255);
+    if (ClockIsReal()) {
+        // Music and picture move by the same span of show time, so the offset between them stays.
+        if (soundActive) SoundLibraryMoveChannel(0, double(moved) * showTickSeconds);
+        showStart -= double(moved) * showTickSeconds;
+    } else {
+        // A virtual clock goes to the very tick a plain run starts the step at, the timer with
+        // it: the music, which follows that clock, and every later tick are that run's.
+        SetHeadlessClockTicks((long long)start.clockTicks);
+        Timer1->SetDue(start.timerDue);
+        if (soundActive) SoundLibraryFollowClock(0);
+    }
+    framesPlayed = next - 1;
+    sequencerStep = step - 1;
+    if (onJump) onJump(next);
 }
 
 void TForm1::FormActivate(TObject* Sender)
@@ -327,19 +519,31 @@ void TForm1::FormActivate(TObject* Sender)
     DoneScene00();
     showScene00 = false;
 
-    if (!quitRequested && !Closed()) {
-        for (const ShowStep& step : showSteps) {
-            ++sequencerStep;
-            for (auto init : step.inits)
-                if (init) init();
-            // A step whose Init closed the window (no multitexture) ends the show here.
-            if (!WaitForStep()) break;
-            for (bool* flag : step.flags)
-                if (flag) *flag = false;
-            if (step.done) step.done();
-            if (onStepDone) onStepDone(sequencerStep);
-            LogPace();
+    volume = std::clamp(playerStart.volume, 0, 100);
+    muted = playerStart.mute;
+    if (volume != 100 || muted) ApplyListenerVolume();
+    if (playerStart.step > 1) jumpRequested = std::min(playerStart.step, showStepCount);
+
+    while (!quitRequested && !Closed() && sequencerStep < showStepCount) {
+        if (jumpRequested) {
+            JumpTo(jumpRequested);
+            jumpRequested = 0;
         }
+        const ShowStep& step = showSteps[sequencerStep];
+        ++sequencerStep;
+        if (onStepStart) onStepStart(sequencerStep);
+        for (auto init : step.inits)
+            if (init) init();
+        // A step whose Init closed the window (no multitexture) ends the show here.
+        const StepEnd end = WaitForStep();
+        if (end == StepEnd::Stop) break;
+        if (end == StepEnd::Jump) continue;
+        for (bool* flag : step.flags)
+            if (flag) *flag = false;
+        if (step.done) step.done();
+        if (onStepDone) onStepDone(sequencerStep);
+        LogPace();
+        if (sequencerStep == showStepCount && playerStart.loop) jumpRequested = 1;
     }
     Close();
 }
@@ -361,16 +565,21 @@ void TForm1::LogPace()
 
 void TForm1::Timer1Timer(TObject* Sender)
 {
-    if (!sceneRunning) return;
+    // Paused, the picture holds; a jump asked for is made before the next frame.
+    if (!sceneRunning || paused || jumpRequested) return;
     // The music plays on in real time: a frame that came late is made up for by playing the
     // missed frames' numbers and state without their fill, so the picture stays with it. A
     // virtual clock waits for every frame: there, one frame a tick.
     const double now = NowSeconds();
-    if (framesPlayed == 0) showStart = now;
+    if (!showStarted) {
+        // The first frame played: frame 1, or the first of a step the show started at.
+        showStart = now - double(framesPlayed) * showTickSeconds;
+        showStarted = true;
+    }
     const long elapsedTicks = long(std::floor((now - showStart) / showTickSeconds + 1e-6));
     const int frames = ClockIsReal() ? FramesToPlay(elapsedTicks, framesPlayed, maxFramesPerTick) : 1;
     if (frames > 1) DrawThroughOnePixel(true);
-    for (int i = 1; i < frames && sceneRunning && !quitRequested; ++i) {
+    for (int i = 1; i < frames && sceneRunning && !quitRequested && !jumpRequested; ++i) {
         DrawShowFrame();
         ++framesPlayed;
     }
