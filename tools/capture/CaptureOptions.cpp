@@ -2,8 +2,12 @@
 #include "CaptureOptions.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
+
+#include "Unit2.h"
 
 const char* const captureUsage =
     "usage: tarnis-capture [options]\n"
@@ -14,6 +18,9 @@ const char* const captureUsage =
     "  --aspect fill|keep    fill: the picture takes the size's shape (default); keep: 4:3, black bars\n"
     "  --ssaa N              smooth edges: draw N times wider and higher, average down (N = 2..4)\n"
     "  --frames N            stop after N show frames, as Escape would\n"
+    "  --from WHEN           start writing at WHEN: a scene (07), a step's name or a time (1:10.5, 70.5s)\n"
+    "  --to WHEN             stop after WHEN: a scene's last frame, or the frame at a time\n"
+    "  --list-scenes         the show's steps: scenes, names, first and last frame, start and length\n"
     "  --png DIR             write frames as DIR/frame-NNNNN.png\n"
     "  --shots LIST          with --png: only these frames, e.g. 100,500-510\n"
     "  --trace FILE          one CSV line of state per show frame\n"
@@ -23,6 +30,7 @@ const char* const captureUsage =
     "  --crf N               video quality, lower is better (default 18)\n"
     "  --preset NAME         H.264 encoder speed, ultrafast to veryslow (default veryfast)\n"
     "  --audio-bitrate RATE  music bit rate, e.g. 192k (default 192k)\n"
+    "  --max-rate RATE       video bit-rate ceiling with the CRF, e.g. 12M (what sites ask for 1080p60)\n"
     "  --quiet               no progress (by default a line on a terminal, periodic lines otherwise)\n"
     "  --keep-partial        keep what was written when the video fails\n"
     "  --draw-all            draw every frame in full, even those no output shows (for timing)\n"
@@ -65,6 +73,37 @@ bool ParseShotList(const std::string& text, std::set<long>& shots, std::string& 
         start = comma + 1;
     }
     return true;
+}
+
+long ParseShowPoint(const std::string& when, bool last, std::string& error)
+{
+    const int step = FindStep(when);
+    if (step) return last ? stepFirstFrame(step + 1) - 1 : stepFirstFrame(step);
+    // A time: [M:]S[.fraction], or S[.fraction]s.
+    std::string text = when;
+    const bool inSeconds = !text.empty() && text.back() == 's';
+    if (inSeconds) text.pop_back();
+    double minutes = 0.0;
+    const size_t colon = text.find(':');
+    // A bare number is a scene's, never a time.
+    bool ok = (inSeconds != (colon != std::string::npos)) && text.find_first_not_of("0123456789.:") == std::string::npos;
+    if (ok && colon != std::string::npos) {
+        ok = colon > 0 && text.find(':', colon + 1) == std::string::npos;
+        minutes = std::atof(text.substr(0, colon).c_str());
+        text = text.substr(colon + 1);
+    }
+    ok = ok && !text.empty() && text.find_first_not_of("0123456789.") == std::string::npos &&
+         std::count(text.begin(), text.end(), '.') <= 1 && text != ".";
+    const double seconds = ok ? minutes * 60.0 + std::atof(text.c_str()) : -1.0;
+    const long frame = long(std::floor(seconds * 100.0 + 1e-6)) + 1;
+    if (!ok || frame > showFrameCount) {
+        error = "'" + when + "' is no scene (01 to 15), step name (" + std::string(StepName(1)) + ", " +
+                StepName(2) + ", ... see --list-scenes) or show time within " +
+                std::to_string(showFrameCount / 6000) + ":" + std::to_string(showFrameCount / 100 % 60) +
+                " (1:10.5 or 70.5s)";
+        return 0;
+    }
+    return frame;
 }
 
 namespace {
@@ -148,6 +187,33 @@ const Option optionTable[] = {
      [](const std::string& v, CaptureOptions& o, std::string& e) {
          return ParseWhole("--frames", v, 1, 100000000, o.frames, "give a whole number of frames, at least 1", e);
      }},
+    {"--from", true,
+     [](const std::string& v, CaptureOptions& o, std::string& e) {
+         o.fromFrame = ParseShowPoint(v, false, e);
+         if (!o.fromFrame) e = "bad --from: " + e;
+         return o.fromFrame != 0;
+     }},
+    {"--to", true,
+     [](const std::string& v, CaptureOptions& o, std::string& e) {
+         o.toFrame = ParseShowPoint(v, true, e);
+         if (!o.toFrame) e = "bad --to: " + e;
+         return o.toFrame != 0;
+     }},
+    {"--list-scenes", false, [](const std::string&, CaptureOptions& o, std::string&) { return o.listScenes = true; }},
+    {"--max-rate", true,
+     [](const std::string& v, CaptureOptions& o, std::string& e) {
+         long n = 0;
+         const char unit = v.empty() ? 0 : char(std::toupper(static_cast<unsigned char>(v.back())));
+         const bool scaled = unit == 'K' || unit == 'M';
+         const double bits = ParseLong(scaled ? v.substr(0, v.size() - 1) : v, n)
+                                 ? double(n) * (unit == 'M' ? 1e6 : unit == 'K' ? 1e3 : 1.0)
+                                 : 0.0;
+         if (bits < 100e3 || bits > 1000e6) {
+             e = "bad --max-rate '" + v + "': give bits per second, e.g. 12M or 8000k (100k to 1000M)";
+             return false;
+         }
+         return ParseEncoderWord("--max-rate", v, o.maxRate, e);
+     }},
     {"--png", true, [](const std::string& v, CaptureOptions& o, std::string&) { return o.pngDir = v, true; }},
     {"--shots", true,
      [](const std::string& v, CaptureOptions& o, std::string& e) {
@@ -225,9 +291,22 @@ bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& o, std::string& 
         }
         if (!option->apply(value, o, error)) return false;
     }
-    if (o.help || o.version) return true;
+    if (o.help || o.version || o.listScenes) return true;
     if (!o.allShots && o.pngDir.empty()) {
         error = "--shots needs --png DIR";
+        return false;
+    }
+    // The range: from --from to the earlier of --to and --frames (which counts from frame 1).
+    long last = o.toFrame ? o.toFrame : showFrameCount;
+    if (o.frames) last = std::min(last, o.frames);
+    if (last < o.fromFrame) {
+        error = "nothing to write: the range ends at frame " + std::to_string(last) + ", before --from's frame " +
+                std::to_string(o.fromFrame);
+        return false;
+    }
+    if (!o.shots.empty() && (*o.shots.begin() < o.fromFrame || *o.shots.rbegin() > last)) {
+        error = "--shots " + std::to_string(*o.shots.begin() < o.fromFrame ? *o.shots.begin() : *o.shots.rbegin()) +
+                " lies outside the frames written, " + std::to_string(o.fromFrame) + " to " + std::to_string(last);
         return false;
     }
     if (o.pngDir.empty() && o.traceFile.empty() && o.videoFile.empty()) {

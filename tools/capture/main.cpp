@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cerrno>
 #include <cmath>
@@ -37,7 +38,6 @@ namespace {
 
 constexpr int exitUsage = 2;
 constexpr int exitOutput = 3;
-constexpr long showLength = 14406;  // frames of the whole show
 constexpr int ticksPerSecond = 100;
 
 CaptureOptions options;
@@ -45,6 +45,7 @@ int surfaceWidth = 0;   // the render surface: the picture size times the supers
 int surfaceHeight = 0;
 FILE* trace = nullptr;
 long showFrame = 0;
+long firstFramePlayed = 1;  // after a jump to the step --from lies in, that step's first
 bool outputFailed = false;
 std::string outputError;
 std::vector<uint8_t> surfacePixels;
@@ -128,16 +129,28 @@ void WriteFramePng()
     if (!WritePng(path, options.width, options.height, pixels.data(), true)) FailOutput("cannot write " + path);
 }
 
+// The last show frame written: --to's, or --frames', or the show's last.
+long LastFrame()
+{
+    long last = options.toFrame ? options.toFrame : showFrameCount;
+    return options.frames ? std::min(last, options.frames) : last;
+}
+
+bool InRange(long f)
+{
+    return f >= options.fromFrame && f <= LastFrame();
+}
+
 // The show frame that video frame k shows: the tick nearest its time k / fps, counted from
-// show frame 1. Integer arithmetic, so picture and music never drift apart.
+// the first frame written. Integer arithmetic, so picture and music never drift apart.
 long ShowFrameOfVideoFrame(long k)
 {
-    return (k * ticksPerSecond * 2 + options.fps) / (2 * options.fps) + 1;
+    return (k * ticksPerSecond * 2 + options.fps) / (2 * options.fps) + options.fromFrame;
 }
 
 bool PngWanted(long f)
 {
-    return !options.pngDir.empty() && (options.allShots || options.shots.count(f));
+    return !options.pngDir.empty() && InRange(f) && (options.allShots || options.shots.count(f));
 }
 
 bool VideoWantsFrame(long f)
@@ -187,9 +200,10 @@ void ShowProgress(bool last)
     if (last && !progressShown) return;
     lastProgress = now;
     progressShown = true;
-    const long total = options.frames ? std::min(options.frames, showLength) : showLength;
+    const long total = LastFrame();
     const double elapsed = std::chrono::duration<double>(now - startTime).count();
-    const double rate = elapsed > 0 ? showFrame / elapsed : 0.0;
+    const long played = showFrame - firstFramePlayed + 1;
+    const double rate = elapsed > 0 ? played / elapsed : 0.0;
     const double left = rate > 0 ? (total - showFrame) / rate : 0.0;
     char line[160];
     std::snprintf(line, sizeof line, "frame %ld/%ld  show %s  %.1f frames/s  elapsed %s  left %s", showFrame, total,
@@ -210,17 +224,17 @@ void OnSwap()
         return;
     }
     const Clock::time_point swapped = Clock::now();
-    if (showFrame > 0) spent.drawing += Seconds(spent.lastSwapDone, swapped);
+    if (showFrame >= firstFramePlayed) spent.drawing += Seconds(spent.lastSwapDone, swapped);
     ++showFrame;
-    if (showFrame == 1) {
+    if (showFrame == firstFramePlayed) {
         startTime = lastProgress = swapped;
         spent.loading = Seconds(spent.programStart, swapped);
     }
     if (stopSignal) quitRequested = true;
-    if (trace) WriteTraceLine();
+    if (trace && InRange(showFrame)) WriteTraceLine();
     if (PngWanted(showFrame)) WriteFramePng();
     if (VideoWantsFrame(showFrame)) {
-        // The music follows from show frame 1, the first video frame.
+        // The music follows from the first video frame, cut at the same frame.
         if (videoFrames == 0) videoStart = HeadlessClockSeconds();
         // The software renderer draws behind our back: finish first, so read-back is read-back.
         glFinish();
@@ -238,7 +252,7 @@ void OnSwap()
         spent.readBack += Seconds(free, read);
         spent.handOver += Seconds(drawn, free) + Seconds(read, Clock::now());
     }
-    if (options.frames && showFrame >= options.frames) quitRequested = true;
+    if (showFrame >= LastFrame()) quitRequested = true;
     ShowProgress(false);
     ChooseDrawing(showFrame + 1);
     spent.lastSwapDone = Clock::now();
@@ -247,14 +261,15 @@ void OnSwap()
 // One line at the end: how long the capture took and where the time went.
 void ShowSummary()
 {
-    if (options.quiet || showFrame == 0) return;
+    const long played = showFrame - firstFramePlayed + 1;
+    if (options.quiet || played <= 0) return;
     const double wall = Seconds(spent.programStart, Clock::now());
     auto share = [&](double s) { return wall > 0 ? 100.0 * s / wall : 0.0; };
     char line[400];
     int n = std::snprintf(line, sizeof line,
                           "%ld frames in %.1f s (%.2f x the show's time): loading %.0f%%, drawing %.0f%%, "
                           "read-back %.0f%%, hand-over %.0f%%",
-                          showFrame, wall, wall / (double(showFrame) / ticksPerSecond), share(spent.loading),
+                          played, wall, wall / (double(played) / ticksPerSecond), share(spent.loading),
                           share(spent.drawing),
                           share(spent.readBack), share(spent.handOver));
     if (videoWanted && n > 0 && size_t(n) < sizeof line) {
@@ -328,6 +343,29 @@ bool CheckRenderLimits(std::string& error)
     return true;
 }
 
+std::string ShowTime(long frame)
+{
+    char text[32];
+    const long centis = frame - 1;
+    std::snprintf(text, sizeof text, "%ld:%02ld.%02ld", centis / 6000, centis / 100 % 60, centis % 100);
+    return text;
+}
+
+// The fourteen steps: what --from and --to take, and where each lies in the show.
+void ListScenes()
+{
+    std::printf("%-5s %-6s %-8s %-6s %-6s %-8s %-7s %s\n", "step", "scenes", "name", "first", "last", "start",
+                "length", "shows");
+    for (int step = 1; step <= showStepCount; ++step) {
+        const long first = stepFirstFrame(step);
+        const long last = stepFirstFrame(step + 1) - 1;
+        char length[16];
+        std::snprintf(length, sizeof length, "%.2fs", double(last - first + 1) / ticksPerSecond);
+        std::printf("%-5d %-6s %-8s %-6ld %-6ld %-8s %-7s %s\n", step, StepScenes(step).c_str(), StepName(step), first,
+                    last, ShowTime(first).c_str(), length, StepTitle(step));
+    }
+}
+
 int Refuse(int code, const std::string& message)
 {
     std::fprintf(stderr, "tarnis-capture: %s\n", message.c_str());
@@ -359,6 +397,10 @@ int main(int argc, char** argv)
     }
     if (options.version) {
         std::printf("tarnis-capture %s\n", TARNIS_VERSION);
+        return 0;
+    }
+    if (options.listScenes) {
+        ListScenes();
         return 0;
     }
     // Writes to a reader that went away fail with a message instead of ending the program.
@@ -410,6 +452,7 @@ int main(int argc, char** argv)
         settings.crf = options.crf;
         settings.preset = options.preset;
         settings.audioBitrate = options.audioBitrate;
+        settings.maxRate = options.maxRate;
         if (!video.Open(options.videoFile, settings, error)) {
             video.Abandon(false);
             return Refuse(exitOutput, error);
@@ -429,6 +472,14 @@ int main(int argc, char** argv)
     if (options.noSound) soundSuppressed = true;
 
     Application->OnModalShown = AnswerLauncherWithGo;
+    // Frames before --from: the show starts at the step they lie in and plays the rest of the
+    // way through the one-pixel scissor.
+    playerStart.step = StepOfFrame(options.fromFrame);
+    onJump = [](long next) {
+        showFrame = next - 1;
+        firstFramePlayed = next;
+        ChooseDrawing(next);
+    };
     // A signal before the show: stop without loading anything.
     if (!stopSignal) RunApplication();
     ShowProgress(true);
