@@ -15,6 +15,7 @@
 #include "LoadingScreen.h"
 #include "PictureFrame.h"
 #include "Scenes.h"
+#include "Show.h"
 #include "Sound.h"
 #include "SoundLibrary.h"
 #include "StepStart.h"
@@ -31,125 +32,14 @@ PlayerStart playerStart;
 const char* const demoWindowCaption = "TARNIS old school style demo. In memory of my old Sinclair ZX Spectrum...";
 const char* const applicationTitle = "Old style demo by Vemrick '2007";
 
-// ---------------------------------------------------------------------------------------------
-// The steps of the show: Inits in order, the flags cleared after the wait in order, the Done.
-
-namespace {
-
-struct ShowStep {
-    void (*inits[2])();
-    bool* flags[2];
-    void (*done)();
-    void (*resets[2])();
-    int scenes[2];
-    long firstFrame;    // its first show frame, counted from 1
-    const char* name;   // one word, for the command line
-    const char* title;  // what it shows
-};
-
-const ShowStep showSteps[] = {
-    {{InitScene01, nullptr}, {&showScene01, nullptr}, DoneScene01, {ResetScene01, nullptr}, {1, 0}, 1, "rings",
-     "Bead rings, lattice and drifting panels"},
-    {{InitScene02, nullptr}, {&showScene02, nullptr}, nullptr, {ResetScene02, nullptr}, {2, 0}, 1627, "disc",
-     "Spinning dot disc"},
-    {{InitScene03, nullptr}, {&showScene03, nullptr}, DoneScene03, {ResetScene03, nullptr}, {3, 0}, 2153, "tunnel",
-     "Chain ring in a reflecting tunnel"},
-    {{InitScene04, nullptr}, {&showScene04, nullptr}, DoneScene04, {ResetScene04, nullptr}, {4, 0}, 2815, "balls",
-     "Ring of balls before a lit wall"},
-    {{InitScene05, nullptr}, {&showScene05, nullptr}, DoneScene05, {ResetScene05, nullptr}, {5, 0}, 3777, "cubes",
-     "Nested glowing cubes and spectrum bars"},
-    {{InitScene06, nullptr}, {&showScene06, nullptr}, DoneScene06, {ResetScene06, nullptr}, {6, 0}, 4603, "zoom",
-     "Zooming picture with two floating overlays"},
-    {{InitScene07, InitScene08}, {&showScene07, &showScene08}, DoneScene08, {ResetScene07, ResetScene08}, {7, 8}, 5203,
-     "boxes", "Nested translucent boxes; linked rings"},
-    {{InitScene09, nullptr}, {&showScene09, nullptr}, DoneScene09, {ResetScene09, nullptr}, {9, 0}, 5965, "torus",
-     "Spiked torus before a zooming backdrop"},
-    {{InitScene10, nullptr}, {&showScene10, nullptr}, DoneScene10, {ResetScene10, nullptr}, {10, 0}, 7027, "pulse",
-     "Ring of pulsing cubes before a lit wall"},
-    {{InitScene11, nullptr}, {&showScene11, nullptr}, DoneScene11, {ResetScene11, nullptr}, {11, 0}, 7989, "lattice",
-     "Glowing lattice torus before a turning backdrop"},
-    {{InitScene12, nullptr}, {&showScene12, nullptr}, DoneScene12, {ResetScene12, nullptr}, {12, 0}, 8751, "spheres",
-     "Orbiting spheres before a tumbling red wall"},
-    {{InitScene13, nullptr}, {&showScene13, nullptr}, DoneScene13, {ResetScene13, nullptr}, {13, 0}, 9613, "heart",
-     "Spinning heart, flying greetings and spectrum bars"},
-    {{InitScene14, nullptr}, {&showScene14, nullptr}, nullptr, {ResetScene14, nullptr}, {14, 0}, 11439, "rosette",
-     "Morphing dot rosette"},
-    {{InitScene15, nullptr}, {&showScene15, nullptr}, nullptr, {ResetScene15, nullptr}, {15, 0}, 12281, "closing",
-     "Closing two-texture picture and music fade-out"},
-};
-static_assert(sizeof showSteps / sizeof showSteps[0] == showStepCount, "one row per step");
-
-// The render order differs from the show's order; it matters only where two scenes share a
-// step (scene 08 is drawn before scene 07).
-struct RenderSlot {
-    bool* flag;
-    void (*draw)();
-};
-
-const RenderSlot renderOrder[] = {
-    {&showScene02, DrawScene02}, {&showScene14, DrawScene14}, {&showScene04, DrawScene04},
-    {&showScene12, DrawScene12}, {&showScene10, DrawScene10}, {&showScene01, DrawScene01},
-    {&showScene03, DrawScene03}, {&showScene13, DrawScene13}, {&showScene05, DrawScene05},
-    {&showScene08, DrawScene08}, {&showScene07, DrawScene07}, {&showScene09, DrawScene09},
-    {&showScene11, DrawScene11}, {&showScene06, DrawScene06}, {&showScene15, DrawScene15},
-};
-
-const ShowStep& Step(int step)
+// TARNIS_PACE_LOG=FILE: the player's pace and the watcher's jumps and pauses, for measuring.
+static FILE* PaceLog()
 {
-    return showSteps[std::clamp(step, 1, showStepCount) - 1];
-}
-
-}  // namespace
-
-long stepFirstFrame(int step)
-{
-    return step > showStepCount ? showFrameCount + 1 : Step(step).firstFrame;
-}
-
-int StepOfFrame(long frame)
-{
-    int step = 1;
-    while (step < showStepCount && stepFirstFrame(step + 1) <= frame) ++step;
-    return step;
-}
-
-const char* StepName(int step)
-{
-    return Step(step).name;
-}
-
-const char* StepTitle(int step)
-{
-    return Step(step).title;
-}
-
-std::string StepScenes(int step)
-{
-    std::string scenes;
-    for (int n : Step(step).scenes) {
-        if (!n) continue;
-        char nn[4];
-        std::snprintf(nn, sizeof nn, "%02d", n);
-        scenes += (scenes.empty() ? "" : "+") + std::string(nn);
-    }
-    return scenes;
-}
-
-int FindStep(const std::string& text)
-{
-    for (int step = 1; step <= showStepCount; ++step)
-        if (text == StepName(step)) return step;
-    // A scene's number, with or without its leading zero.
-    if (text.empty() || text.size() > 2) return 0;
-    int number = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return 0;
-        number = number * 10 + (c - '0');
-    }
-    for (int step = 1; step <= showStepCount; ++step)
-        for (int n : Step(step).scenes)
-            if (n && n == number) return step;
-    return 0;
+    static FILE* log = [] {
+        const char* name = std::getenv("TARNIS_PACE_LOG");
+        return name && *name ? std::fopen(name, "w") : nullptr;
+    }();
+    return log;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -158,8 +48,8 @@ int FindStep(const std::string& text)
 TForm1::TForm1()
 {
     Caption = demoWindowCaption;
-    ClientWidth = 800;
-    ClientHeight = 600;
+    ClientWidth = pictureWidth;
+    ClientHeight = pictureHeight;
     // Opens at 800 by 600, and today's desktops may make it any size: the picture follows.
     BorderStyle = TBorderStyle::bsSizeable;
     CenterOnDesktop = true;
@@ -375,6 +265,10 @@ void TForm1::SetPaused(bool on)
 {
     if (on == paused) return;
     paused = on;
+    if (FILE* log = PaceLog()) {
+        std::fprintf(log, "%s at frame %ld\n", on ? "pause" : "resume", framesPlayed);
+        std::fflush(log);
+    }
     const double now = NowSeconds();
     if (on) {
         pausedAt = now;
@@ -463,11 +357,10 @@ void TForm1::JumpTo(int step)
     // step: the show goes on from there exactly as if it had played up to it.
     const long next = stepFirstFrame(step);
     const long moved = next - (framesPlayed + 1);
-    for (const ShowStep& s : showSteps) {
-        for (bool* flag : s.flags)
-            if (flag) *flag = false;
-        for (auto reset : s.resets)
-            if (reset) reset();
+    const double began = NowSeconds();
+    for (const ShowScene& scene : showScenes) {
+        *scene.flag = false;
+        scene.reset();
     }
     const StepStartState& start = (soundActive ? stepStartStates : silentStepStartStates)[step - 1];
     ApplyStepStartState(start);
@@ -483,6 +376,11 @@ void TForm1::JumpTo(int step)
         SetHeadlessClockTicks((long long)start.clockTicks);
         Timer1->SetDue(start.timerDue);
         if (soundActive) SoundLibraryFollowClock(0);
+    }
+    if (FILE* log = PaceLog()) {
+        std::fprintf(log, "jump to step %d from frame %ld in %.1f ms\n", step, framesPlayed,
+                     (NowSeconds() - began) * 1000.0);
+        std::fflush(log);
     }
     framesPlayed = next - 1;
     sequencerStep = step - 1;
@@ -532,15 +430,16 @@ void TForm1::FormActivate(TObject* Sender)
         const ShowStep& step = showSteps[sequencerStep];
         ++sequencerStep;
         if (onStepStart) onStepStart(sequencerStep);
-        for (auto init : step.inits)
-            if (init) init();
+        for (int scene : step.scenes)
+            if (scene) SceneByNumber(scene).init();
         // A step whose Init closed the window (no multitexture) ends the show here.
         const StepEnd end = WaitForStep();
         if (end == StepEnd::Stop) break;
         if (end == StepEnd::Jump) continue;
-        for (bool* flag : step.flags)
-            if (flag) *flag = false;
-        if (step.done) step.done();
+        for (int scene : step.scenes)
+            if (scene) *SceneByNumber(scene).flag = false;
+        for (int scene : step.scenes)
+            if (scene && SceneByNumber(scene).done) SceneByNumber(scene).done();
         if (onStepDone) onStepDone(sequencerStep);
         LogPace();
         if (sequencerStep == showStepCount && playerStart.loop) jumpRequested = 1;
@@ -550,12 +449,9 @@ void TForm1::FormActivate(TObject* Sender)
 
 void TForm1::LogPace()
 {
-    // TARNIS_PACE_LOG=FILE: at each step's end, how far the last frame played lags the 10 ms
-    // ticks since the show's first frame (the music's pace), for measuring the player.
-    static FILE* log = [] {
-        const char* name = std::getenv("TARNIS_PACE_LOG");
-        return name && *name ? std::fopen(name, "w") : nullptr;
-    }();
+    // At each step's end, how far the last frame played lags the 10 ms ticks since the show's
+    // first frame (the music's pace).
+    FILE* log = PaceLog();
     if (!log || framesPlayed == 0) return;
     const double lateMs = (NowSeconds() - showStart) * 1000.0 - double(framesPlayed - 1) * showTickSeconds * 1000.0;
     std::fprintf(log, "step %d frames %ld seconds %.3f late %.0f ms\n", sequencerStep, framesPlayed,
@@ -611,15 +507,17 @@ void DrawShowFrame()
     glLoadIdentity();
     gluLookAt(0.0, 0.0, 14.0, cameraTargetX, 0.0, 0.0, 0.0, 1.0, 0.0);
     glPushMatrix();
-    for (const RenderSlot& slot : renderOrder)
-        if (*slot.flag) slot.draw();
+    for (const ShowScene& scene : showScenes)
+        if (*scene.flag) scene.draw();
     glPopMatrix();
 }
 
 void DrawThroughOnePixel(bool on)
 {
     if (on) {
-        glScissor(0, 0, 1, 1);
+        // The picture's own corner pixel, so the bars beside it are never drawn on.
+        const PictureFrame& frame = CurrentPictureFrame();
+        glScissor(frame.x, frame.y, 1, 1);
         glEnable(GL_SCISSOR_TEST);
     } else {
         glDisable(GL_SCISSOR_TEST);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Forms.h"
+#include "Show.h"
 #include "System.h"
 
 class TForm1 : public TForm {
@@ -84,18 +85,6 @@ struct PlayerStart {
 };
 extern PlayerStart playerStart;
 
-// The show's fourteen steps: the first show frame of each (1-based; past the last step, one
-// past the show's end), the step a frame belongs to, each step's name for the command line,
-// what it shows and its scenes' numbers ("07+08").
-constexpr int showStepCount = 14;
-constexpr long showFrameCount = 14406;
-long stepFirstFrame(int step);
-int StepOfFrame(long frame);
-const char* StepName(int step);
-const char* StepTitle(int step);
-std::string StepScenes(int step);
-// The step named by a scene's number ("7", "07") or a step's name; 0 when none is.
-int FindStep(const std::string& text);
 
 // The caption of the demo window and the application's title.
 extern const char* const demoWindowCaption;
@@ -116,12 +105,14 @@ void DrawShowFrame();
 // the missed frames too, at most cap in one tick; only the newest of them is drawn in full.
 // Returns how many frames this tick plays, given the ticks elapsed since the first frame
 // (0 on it) and the frames played so far.
-constexpr double showTickSeconds = 0.01;
+constexpr double showTickSeconds = 1.0 / showFramesPerSecond;
 constexpr int maxFramesPerTick = 10;
 int FramesToPlay(long elapsedTicks, long framesPlayed, int cap);
 
-// With on, what is drawn next goes through a one-pixel scissor: the scenes' numbers and GL
-// state advance as in a full frame at almost no fill cost. With off, frames are drawn in full.
+// With on, what is drawn next goes through a one-pixel scissor (a pixel of the picture, never of
+// the bars beside it): the scenes' numbers and GL state advance as in a full frame at almost no
+// fill cost. With off, frames are drawn in full. The player, the capture tool and the tests
+// all skip frames through it.
 void DrawThroughOnePixel(bool on);
 
 // The program's run, as the entry point makes it (the capture tool and the tests make the same,

@@ -13,13 +13,14 @@
 #include <cstring>
 
 #include "Backend.h"
+#include "Report.h"
 
 static Backend* activeBackend = nullptr;
 
 Backend& ActiveBackend()
 {
     if (!activeBackend) {
-        std::fprintf(stderr, "tarnis: no platform backend chosen\n");
+        Report("no platform backend chosen");
         std::abort();
     }
     return *activeBackend;
@@ -120,6 +121,6 @@ bool EnterDataFolder(std::vector<std::string>* lookedIn)
     }
     std::string list;
     for (const std::string& dir : tried) list += (list.empty() ? "" : ", ") + dir;
-    std::fprintf(stderr, "tarnis: no data/ folder found; looked in %s\n", list.c_str());
+    Report("no data/ folder found; looked in %s", list.c_str());
     return false;
 }

@@ -6,8 +6,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
-#include "Unit2.h"
+#include "Show.h"
 
 const char* const captureUsage =
     "usage: tarnis-capture [options]\n"
@@ -36,6 +37,18 @@ const char* const captureUsage =
     "  --draw-all            draw every frame in full, even those no output shows (for timing)\n"
     "  --help                this text\n"
     "  --version             the program's version\n";
+
+const EncoderPreset encoderPresets[10] = {
+    {"ultrafast", 5}, {"superfast", 5}, {"veryfast", 4}, {"faster", 3}, {"fast", 3},
+    {"medium", 2},    {"slow", 1},      {"slower", 1},   {"veryslow", 0}, {"placebo", 0},
+};
+
+const EncoderPreset* FindEncoderPreset(const std::string& name)
+{
+    for (const EncoderPreset& preset : encoderPresets)
+        if (name == preset.name) return &preset;
+    return nullptr;
+}
 
 static bool ParseLong(const std::string& s, long& value)
 {
@@ -78,7 +91,7 @@ bool ParseShotList(const std::string& text, std::set<long>& shots, std::string& 
 long ParseShowPoint(const std::string& when, bool last, std::string& error)
 {
     const int step = FindStep(when);
-    if (step) return last ? stepFirstFrame(step + 1) - 1 : stepFirstFrame(step);
+    if (step) return last ? stepFirstFrame(step) + stepFrameCount(step) - 1 : stepFirstFrame(step);
     // A time: [M:]S[.fraction], or S[.fraction]s.
     std::string text = when;
     const bool inSeconds = !text.empty() && text.back() == 's';
@@ -97,8 +110,8 @@ long ParseShowPoint(const std::string& when, bool last, std::string& error)
     const double seconds = ok ? minutes * 60.0 + std::atof(text.c_str()) : -1.0;
     const long frame = long(std::floor(seconds * 100.0 + 1e-6)) + 1;
     if (!ok || frame > showFrameCount) {
-        error = "'" + when + "' is no scene (01 to 15), step name (" + std::string(StepName(1)) + ", " +
-                StepName(2) + ", ... see --list-scenes) or show time within " +
+        error = "'" + when + "' is no scene (01 to 15), step name (" + std::string(showSteps[0].name) + ", " +
+                showSteps[1].name + ", ... see --list-scenes) or show time within " +
                 std::to_string(showFrameCount / 6000) + ":" + std::to_string(showFrameCount / 100 % 60) +
                 " (1:10.5 or 70.5s)";
         return 0;
@@ -239,12 +252,11 @@ const Option optionTable[] = {
      }},
     {"--preset", true,
      [](const std::string& v, CaptureOptions& o, std::string& e) {
-         static const char* const presets[] = {"ultrafast", "superfast", "veryfast", "faster", "fast",
-                                               "medium",    "slow",      "slower",   "veryslow", "placebo"};
-         for (const char* p : presets)
-             if (v == p) return o.preset = v, true;
-         e = "bad --preset '" + v + "': give ultrafast, superfast, veryfast, faster, fast, medium, slow, slower or "
-             "veryslow";
+         if (FindEncoderPreset(v)) return o.preset = v, true;
+         e = "bad --preset '" + v + "': give ";
+         const size_t count = std::size(encoderPresets);
+         for (size_t i = 0; i < count; ++i)
+             e += std::string(i == 0 ? "" : i + 1 == count ? " or " : ", ") + encoderPresets[i].name;
          return false;
      }},
     {"--audio-bitrate", true,
@@ -300,7 +312,7 @@ bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& o, std::string& 
     long last = o.toFrame ? o.toFrame : showFrameCount;
     if (o.frames) last = std::min(last, o.frames);
     if (last < o.fromFrame) {
-        error = "nothing to write: the range ends at frame " + std::to_string(last) + ", before --from's frame " +
+        error = "the range is empty: it ends at frame " + std::to_string(last) + ", before --from's frame " +
                 std::to_string(o.fromFrame);
         return false;
     }

@@ -10,8 +10,8 @@
 
 struct CaptureOptions {
     std::string dataDir;      // empty: the current folder, with the player's fallback
-    int width = 800;
-    int height = 600;
+    int width = pictureWidth;
+    int height = pictureHeight;
     long frames = 0;          // 0: the whole show
     long fromFrame = 1;       // the first show frame written (--from)
     long toFrame = 0;         // the last (--to); 0: to the end
@@ -51,3 +51,13 @@ long ParseShowPoint(const std::string& when, bool last, std::string& error);
 std::vector<std::string> CaptureOptionNames();
 
 extern const char* const captureUsage;
+
+// The H.264 encoder presets --preset takes, fastest first, and the VP9 speed each stands for
+// when the video is a .webm (0 slowest, 5 fastest at VP9's "good" deadline).
+struct EncoderPreset {
+    const char* name;
+    int vp9Speed;
+};
+extern const EncoderPreset encoderPresets[10];
+// The preset's row; nullptr for a name that is none of them.
+const EncoderPreset* FindEncoderPreset(const std::string& name);

@@ -18,14 +18,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CaptureOptions.h"
 #include "FramePixels.h"
+#include "Sound.h"
 #include "SoundLibrary.h"
 
 extern char** environ;
 
 namespace {
-
-constexpr int mixRate = 44100;
 
 struct Container {
     const char* extension;
@@ -51,22 +51,11 @@ const Container* ContainerFor(const std::string& path)
     return nullptr;
 }
 
-// VP9's speed setting for the H.264 preset of the same name (0 slowest, 5 fastest for "good").
-int Vp9Speed(const std::string& preset)
-{
-    static const char* const order[] = {"placebo", "veryslow", "slower", "slow", "medium", "fast", "faster",
-                                        "veryfast", "superfast", "ultrafast"};
-    static const int speed[] = {0, 0, 1, 1, 2, 3, 3, 4, 5, 5};
-    for (int i = 0; i < 10; ++i)
-        if (preset == order[i]) return speed[i];
-    return 4;
-}
-
 // Starts ffmpeg with the given arguments (no shell: paths are passed as they are), its standard
 // input from stdinFd (or /dev/null), its messages to logFd. It gets a process group of its own,
 // so a Ctrl+C at the terminal reaches only us and we decide how the file ends; the signals we
 // handle or ignore are set back to their defaults for it. -1 with errno's reason on failure.
-pid_t Spawn(std::vector<std::string> args, int stdinFd, int logFd, int& spawnError)
+pid_t SpawnFfmpeg(std::vector<std::string> args, int stdinFd, int logFd, int& spawnError)
 {
     args.insert(args.begin(), {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"});
     if (stdinFd >= 0) args.erase(args.begin() + 1);  // the frames come on standard input
@@ -189,6 +178,11 @@ bool VideoWriter::Open(const std::string& p, const VideoSettings& s, std::string
     path = p;
     settings = s;
     if (!KnowsContainer(path, error)) return false;
+    const EncoderPreset* preset = FindEncoderPreset(settings.preset);
+    if (!preset) {
+        error = "no encoder preset called " + settings.preset;
+        return false;
+    }
     struct stat st;
     if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         error = "cannot write the video " + path + ": it is a folder";
@@ -220,8 +214,7 @@ bool VideoWriter::Open(const std::string& p, const VideoSettings& s, std::string
         // With a ceiling, VP9's constrained quality: the CRF, and at most that bit rate.
         const std::string ceiling = settings.maxRate.empty() ? "0" : settings.maxRate;
         args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", std::to_string(settings.crf), "-b:v", ceiling,
-                                 "-deadline", "good", "-cpu-used", std::to_string(Vp9Speed(settings.preset)),
-                                 "-row-mt", "1"});
+                                 "-deadline", "good", "-cpu-used", std::to_string(preset->vp9Speed), "-row-mt", "1"});
     } else {
         args.insert(args.end(), {"-c:v", "libx264", "-preset", settings.preset, "-crf", std::to_string(settings.crf)});
     }
@@ -237,7 +230,7 @@ bool VideoWriter::Open(const std::string& p, const VideoSettings& s, std::string
     }
     args.insert(args.end(), {"-f", "matroska", tempVideo});
     int spawnError = 0;
-    encoder = Spawn(args, fds[0], logFd, spawnError);
+    encoder = SpawnFfmpeg(args, fds[0], logFd, spawnError);
     close(fds[0]);
     if (encoder < 0) {
         close(fds[1]);
@@ -377,7 +370,7 @@ bool VideoWriter::Finish(double startSeconds, std::string& error)
     }
 
     // The music of exactly the frames' span, rendered offline with its volume changes.
-    const size_t samples = size_t(std::llround(double(frames) * mixRate / settings.fps));
+    const size_t samples = size_t(std::llround(double(frames) * soundMixRate / settings.fps));
     std::vector<float> mix(samples * 2);
     SoundLibraryRenderMix(startSeconds, samples, mix.data());
     int audio = open(tempAudio.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
@@ -390,7 +383,7 @@ bool VideoWriter::Finish(double startSeconds, std::string& error)
     }
 
     const Container& container = *ContainerFor(path);
-    std::vector<std::string> args = {"-i", tempVideo, "-f", "f32le", "-ar", std::to_string(mixRate), "-ac", "2",
+    std::vector<std::string> args = {"-i", tempVideo, "-f", "f32le", "-ar", std::to_string(soundMixRate), "-ac", "2",
                                      "-i", tempAudio, "-map", "0:v", "-map", "1:a", "-c:v", "copy",
                                      "-c:a", container.audioCodec, "-b:a", settings.audioBitrate};
     if (std::strcmp(container.format, "mp4") == 0 || std::strcmp(container.format, "mov") == 0)
@@ -399,7 +392,7 @@ bool VideoWriter::Finish(double startSeconds, std::string& error)
     if (std::strcmp(container.format, "avi") == 0) args.insert(args.end(), {"-bsf:v", "h264_mp4toannexb"});
     args.insert(args.end(), {"-f", container.format, tempFinal});
     int spawnError = 0;
-    const pid_t mux = Spawn(args, -1, logFd, spawnError);
+    const pid_t mux = SpawnFfmpeg(args, -1, logFd, spawnError);
     if (mux < 0) {
         error = std::string("cannot start ffmpeg: ") + std::strerror(spawnError);
         return false;
