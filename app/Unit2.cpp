@@ -5,6 +5,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -357,7 +358,8 @@ void TForm1::JumpTo(int step)
     // step: the show goes on from there exactly as if it had played up to it.
     const long next = stepFirstFrame(step);
     const long moved = next - (framesPlayed + 1);
-    const double began = NowSeconds();
+    // Timed on the real clock: a virtual one moves with the jump.
+    const auto began = std::chrono::steady_clock::now();
     for (const ShowScene& scene : showScenes) {
         *scene.flag = false;
         scene.reset();
@@ -378,8 +380,8 @@ void TForm1::JumpTo(int step)
         if (soundActive) SoundLibraryFollowClock(0);
     }
     if (FILE* log = PaceLog()) {
-        std::fprintf(log, "jump to step %d from frame %ld in %.1f ms\n", step, framesPlayed,
-                     (NowSeconds() - began) * 1000.0);
+        std::fprintf(log, "jump to step %d from frame %ld in %.2f ms\n", step, framesPlayed,
+                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
         std::fflush(log);
     }
     framesPlayed = next - 1;

@@ -82,6 +82,15 @@ TEST(CaptureOptions, RejectsMistakesWithAMessageNamingThem)
         {{"-o", "v.mp4", "--preset", "-y"}, "--preset"},
         {{"-o", "v.mp4", "--audio-bitrate", "lots"}, "--audio-bitrate"},
         {{"-o", "v.mp4", "--size", "20000x10"}, "--size"},
+        {{"-o", "v.mp4", "--from", "16"}, "'16' is no scene"},
+        {{"-o", "v.mp4", "--from", "70.5"}, "--from"},
+        {{"-o", "v.mp4", "--to", "3:00"}, "--to"},
+        {{"-o", "v.mp4", "--from", "09", "--to", "05"}, "range is empty"},
+        {{"-o", "v.mp4", "--from", "09", "--frames", "100"}, "range is empty"},
+        {{"--png", "p", "--from", "02", "--shots", "5"}, "--shots 5"},
+        {{"--png", "p", "--frames", "50", "--shots", "40-60"}, "--shots 60"},
+        {{"-o", "v.mp4", "--max-rate", "12Q"}, "--max-rate"},
+        {{"-o", "v.mp4", "--max-rate", "50k"}, "--max-rate"},
     };
     for (const Case& c : cases) {
         CaptureOptions o;
@@ -89,6 +98,31 @@ TEST(CaptureOptions, RejectsMistakesWithAMessageNamingThem)
         EXPECT_FALSE(Parse(c.args, o, error)) << c.args[0];
         EXPECT_NE(error.find(c.messagePart), std::string::npos) << "'" << error << "' should mention " << c.messagePart;
     }
+}
+
+TEST(CaptureOptions, FromAndToNameScenesStepsAndTimes)
+{
+    struct Case {
+        const char* when;
+        long first;  // the frame --from gives
+        long last;   // the frame --to gives
+    } cases[] = {
+        {"01", 1, 1626},          {"1", 1, 1626},           {"rings", 1, 1626},
+        {"07", 5203, 5964},       {"08", 5203, 5964},       {"boxes", 5203, 5964},
+        {"15", 12281, 14406},     {"closing", 12281, 14406}, {"0:00", 1, 1},
+        {"1:10.5", 7051, 7051},   {"70.5s", 7051, 7051},    {"2:24.05", 14406, 14406},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(ParseShowPoint(c.when, false, error), c.first) << c.when << ": " << error;
+        EXPECT_EQ(ParseShowPoint(c.when, true, error), c.last) << c.when << ": " << error;
+    }
+    CaptureOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--trace", "t", "--from", "1:10", "--to", "heart", "--max-rate", "12M"}, o, error)) << error;
+    EXPECT_EQ(o.fromFrame, 7001);
+    EXPECT_EQ(o.toFrame, 11438);
+    EXPECT_EQ(o.maxRate, "12M");
 }
 
 TEST(CaptureOptions, EveryEncoderPresetIsTakenAndNamedWhenOneIsWrong)

@@ -124,7 +124,7 @@ std::string Checksum(const std::vector<unsigned char>& rgba)
 constexpr int pictureWidth = 96;
 constexpr int pictureHeight = 72;
 
-// The frames after a landing whose pictures are compared too.
+// The frames after a landing whose pictures and music are compared too.
 bool Pictured(long frame)
 {
     for (int step = 1; step <= showStepCount; ++step) {
@@ -172,7 +172,14 @@ ShowRun RunWithMusic()
     run.drawFrame = Pictured;
     run.onFrame = [](long frame) {
         Report("f " + StateLine(frame));
-        if (Pictured(frame)) Report("p " + std::to_string(frame) + " " + Checksum(ReadFrame(pictureWidth, pictureHeight)));
+        if (!Pictured(frame)) return;
+        // The picture, and the tenth of a second of music a clip from here would carry.
+        std::vector<float> mix(2 * 4410);
+        SoundLibraryRenderMix(HeadlessClockSeconds(), 4410, mix.data());
+        std::vector<unsigned char> bytes(reinterpret_cast<unsigned char*>(mix.data()),
+                                         reinterpret_cast<unsigned char*>(mix.data() + mix.size()));
+        Report("p " + std::to_string(frame) + " " + Checksum(ReadFrame(pictureWidth, pictureHeight)) + " " +
+               Checksum(bytes));
     };
     return run;
 }
