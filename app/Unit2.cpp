@@ -424,7 +424,7 @@ void TForm1::FormActivate(TObject* Sender)
     if (volume != 100 || muted) ApplyListenerVolume();
     if (playerStart.step > 1) jumpRequested = std::min(playerStart.step, showStepCount);
 
-    while (!quitRequested && !Closed() && sequencerStep < showStepCount) {
+    while (!quitRequested && !Closed() && (sequencerStep < showStepCount || jumpRequested)) {
         if (jumpRequested) {
             JumpTo(jumpRequested);
             jumpRequested = 0;

@@ -187,7 +187,7 @@ ShowRun RunWithMusic()
 // What the jumping run does after a frame: with `after` frames played since the last landing
 // (or the start), a jump to a step, a pause of some timer ticks, or a key.
 struct Action {
-    enum Kind { Jump, Pause, Key } kind;
+    enum Kind { Jump, Pause, Key, Wait } kind;
     long after;
     int value;  // the step, the ticks or the key
 };
@@ -207,6 +207,9 @@ TEST(Jump, LandingsPlayOnExactlyAsThePlainShow)
         }
         actions.push_back({Action::Jump, 150, step});
     }
+    // With --loop the show starts again after its end: play scene 15 out (the closing fade
+    // included), land on the first frame again and play on.
+    actions.push_back({Action::Wait, stepFrameCount(showStepCount) - 10, 0});
     actions.push_back({Action::Jump, 45, 0});  // 0: Escape
 
     static std::vector<Action> script;
@@ -216,6 +219,7 @@ TEST(Jump, LandingsPlayOnExactlyAsThePlainShow)
     ShowRun run = RunWithMusic();
     auto plain = run.onFrame;
     run.onJump = [](long) { sinceLanding = 0; };
+    run.onStepStart = [](int) { playerStart.loop = true; };
     run.onFrame = [plain](long frame) {
         plain(frame);
         ++sinceLanding;
@@ -226,6 +230,8 @@ TEST(Jump, LandingsPlayOnExactlyAsThePlainShow)
             } else if (a.kind == Action::Jump) {
                 Report("jump " + std::to_string(frame) + " " + std::to_string(a.value));
                 Form1->RequestJump(a.value);
+            } else if (a.kind == Action::Wait) {
+                // Only the count.
             } else if (a.kind == Action::Pause) {
                 // Paused for some ticks of the clock, then resumed by a timer of its own.
                 Form1->SetPaused(true);
@@ -273,6 +279,12 @@ TEST(Jump, LandingsPlayOnExactlyAsThePlainShow)
         EXPECT_TRUE(jumped.pictures.count(stepFirstFrame(step))) << "step " << step;
     }
     EXPECT_GT(compared, 14 * 170);
+    // The loop: the show's last frame, then its first again.
+    auto last = std::find_if(jumped.states.begin(), jumped.states.end(),
+                             [](const auto& s) { return s.first == showFrameCount; });
+    ASSERT_NE(last, jumped.states.end()) << "the show was not played to its end";
+    ASSERT_NE(last + 1, jumped.states.end()) << "nothing after the show's end";
+    EXPECT_EQ((last + 1)->first, 1) << "--loop did not start the show again";
     // The volume keys, in order: down twice, mute, up, sound on again.
     std::vector<std::string> volumes;
     for (const std::string& note : jumped.notes)
