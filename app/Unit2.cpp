@@ -410,6 +410,10 @@ void TForm1::FormActivate(TObject* Sender)
     SwapBuffers(hDC);
     glFlush();
 
+    // The listener's volume from the command line, before the music starts during the loading.
+    volume = std::clamp(playerStart.volume, 0, 100);
+    muted = playerStart.mute;
+    if (volume != 100 || muted) ApplyListenerVolume();
     if (StartSound()) {
         soundActive = true;
         StartMusic();
@@ -419,9 +423,6 @@ void TForm1::FormActivate(TObject* Sender)
     DoneScene00();
     showScene00 = false;
 
-    volume = std::clamp(playerStart.volume, 0, 100);
-    muted = playerStart.mute;
-    if (volume != 100 || muted) ApplyListenerVolume();
     if (playerStart.step > 1) jumpRequested = std::min(playerStart.step, showStepCount);
 
     while (!quitRequested && !Closed() && (sequencerStep < showStepCount || jumpRequested)) {

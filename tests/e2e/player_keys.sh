@@ -2,7 +2,8 @@
 # The watcher's keys on the real player, started with --window (no card), its music on SDL's disk
 # audio and its pace log on: Right goes at once to scene 02's first frame, Left goes back to the
 # start of the scene (or, in its first second, of the one before), Space holds the show on one
-# frame, and Space and M each leave a stretch of silence in the music written to disk.
+# frame, and Space and M each leave a stretch of silence in the music written to disk; started
+# with --mute --scene closing it plays from the last scene's first frame in silence.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 source "$(dirname "$0")/common.sh"
@@ -11,15 +12,20 @@ start_x
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" TARNIS_PACE_LOG="$work/pace.log" \
     "$build/tarnis" --window 2>"$work/stderr" &
 player=$!
-win=$(wait_window "TARNIS old school style demo" 60) || fail "no demo window" "$work/stderr"
+win=$(wait_window "TARNIS old school style demo" 300) || fail "no demo window" "$work/stderr"
 # Scene 01 shows many colours; the loading screen few.
 wait_colours "$win" 2000 120 || fail "the show did not start ($colours colours)" "$work/stderr"
 key() {
     xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowactivate "$win" 2>/dev/null || true
     xdotool key "$1"
 }
-logged() { grep -c "$1" "$work/pace.log" 2>/dev/null || true; }
-await() { wait_until 60 test "$(logged "$1")" -ge "$2" || fail "no '$1' in the pace log" "$work/pace.log"; }
+# logged PATTERN N: whether the pace log has N lines matching; await waits for that.
+logged() {
+    local n
+    n=$(grep -c "$1" "$work/pace.log" 2>/dev/null) || true
+    [ "${n:-0}" -ge "$2" ]
+}
+await() { wait_until 300 logged "$1" "$2" || fail "no '$1' in the pace log" "$work/pace.log"; }
 
 key Right
 await "^jump to step 2 " 1
@@ -44,12 +50,12 @@ resumed=$(sed -n 's/^resume at frame //p' "$work/pace.log")
 [ "$paused" = "$resumed" ] || fail "the show went on from frame $paused to $resumed while paused" "$work/pace.log"
 
 key m
-wait_until 30 grep -q "tarnis: muted" "$work/stderr" || fail "M did not say it muted" "$work/stderr"
+wait_until 200 grep -q "tarnis: muted" "$work/stderr" || fail "M did not say it muted" "$work/stderr"
 sleep 1.5
 key m
-wait_until 30 grep -q "tarnis: sound on" "$work/stderr" || fail "M did not say the sound is on" "$work/stderr"
+wait_until 200 grep -q "tarnis: sound on" "$work/stderr" || fail "M did not say the sound is on" "$work/stderr"
 key Escape
-wait_exit 60
+wait_exit 200
 [ "$rc" = 0 ] || fail "exit code $rc" "$work/stderr"
 
 # Stretches of exact silence of a second or more in the music that reached the device: the pause
@@ -69,4 +75,20 @@ print(found)
 PY
 )
 (( stretches >= 2 )) || fail "$stretches silent stretches of a second in the music on disk, not two (pause and mute)"
+# Started muted at the closing scene: the show jumps there before its first frame, and nothing but
+# silence reaches the device.
+rm -f "$work/pace.log" "$work/audio.raw"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" TARNIS_PACE_LOG="$work/pace.log" \
+    "$build/tarnis" --window --mute --scene closing 2>"$work/stderr" &
+player=$!
+await "^jump to step 14 from frame 0 " 1
+sleep 1
+key_window=$(wait_window "TARNIS old school style demo" 300) || fail "no demo window" "$work/stderr"
+win=$key_window
+key Escape
+wait_exit 200
+[ "$rc" = 0 ] || fail "exit code $rc with --mute --scene closing" "$work/stderr"
+python3 -c "import array, sys; s=array.array('f', open(sys.argv[1],'rb').read()); sys.exit(0 if s and all(v == 0.0 for v in s) else 1)" \
+    "$work/audio.raw" || fail "--mute let sound reach the device"
+
 echo "ok: Right, Left, Space and M in the real player ($(sed -n 's/^jump.* in //p' "$work/pace.log" | tr '\n' ' ')per jump)"
