@@ -5,26 +5,43 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 
+#include "Backend.h"
 #include "DemoState.h"
 #include "LoadingScreen.h"
 #include "PictureFrame.h"
 #include "Scenes.h"
 #include "Show.h"
 #include "Sound.h"
+#include "SoundLibrary.h"
+#include "StepStart.h"
 #include "Textures.h"
 #include "Unit3.h"
 
 TForm1* Form1 = nullptr;
 int sequencerStep = 0;
 std::function<void(int)> onStepDone;
+std::function<void(long)> onJump;
+std::function<void(int)> onStepStart;
+PlayerStart playerStart;
 
 const char* const demoWindowCaption = "TARNIS old school style demo. In memory of my old Sinclair ZX Spectrum...";
 const char* const applicationTitle = "Old style demo by Vemrick '2007";
+
+// TARNIS_PACE_LOG=FILE: the player's pace and the watcher's jumps and pauses, for measuring.
+static FILE* PaceLog()
+{
+    static FILE* log = [] {
+        const char* name = std::getenv("TARNIS_PACE_LOG");
+        return name && *name ? std::fopen(name, "w") : nullptr;
+    }();
+    return log;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The window
@@ -61,11 +78,16 @@ void TForm1::FormCreate(TObject* Sender)
 {
     GetCurrentDirectory(startDirectory, startDirectorySize);
 
-    // The launcher card: its choice arrives in fullScreen and launcherCancelled.
-    Form3 = new TForm3();
-    Form3->ShowModal();
-    delete Form3;
-    Form3 = nullptr;
+    // The launcher card: its choice arrives in fullScreen and launcherCancelled. A start option
+    // makes the card's choice itself.
+    if (playerStart.skipCard) {
+        fullScreen = playerStart.fullScreen;
+    } else {
+        Form3 = new TForm3();
+        Form3->ShowModal();
+        delete Form3;
+        Form3 = nullptr;
+    }
     // A quit from the desktop while the card was up chose nothing: no show.
     if (Application->Terminated) launcherCancelled = true;
 
@@ -201,6 +223,81 @@ void TForm1::FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift)
     if (Shift.alt && Key == VK_F4) Tag = 1;
     // The desktop's full screen, on and off; a switched display mode is left alone.
     if (Key == VK_F11 && !displayModeChanged) SetDesktopFullScreen(!DesktopFullScreen);
+    // The watcher's keys, once the show plays.
+    if (sequencerStep == 0) return;
+    switch (Key) {
+    case VK_SPACE: SetPaused(!paused); break;
+    case VK_RIGHT:
+    case VK_NEXT: RequestJump(sequencerStep + 1); break;
+    case VK_LEFT:
+    case VK_PRIOR: {
+        // Within the first second of a step, the step before; else this one's start.
+        const long into = framesPlayed + 1 - stepFirstFrame(sequencerStep);
+        RequestJump(into < long(1.0 / showTickSeconds) && sequencerStep > 1 ? sequencerStep - 1 : sequencerStep);
+        break;
+    }
+    case VK_HOME: RequestJump(1); break;
+    case 'M': SetMuted(!muted); break;
+    case VK_OEM_PLUS:
+    case VK_ADD: SetVolume(volume + volumeStep); break;
+    case VK_OEM_MINUS:
+    case VK_SUBTRACT: SetVolume(volume - volumeStep); break;
+    default: break;
+    }
+}
+
+void TForm1::RequestJump(int step)
+{
+    // Past the last step is the show's end, as it would come by itself.
+    if (step > showStepCount) {
+        if (!playerStart.loop) {
+            quitRequested = true;
+            return;
+        }
+        step = 1;
+    }
+    if (step < 1) return;
+    jumpRequested = step;
+    // A jump plays on from where it lands.
+    SetPaused(false);
+}
+
+void TForm1::SetPaused(bool on)
+{
+    if (on == paused) return;
+    paused = on;
+    if (FILE* log = PaceLog()) {
+        std::fprintf(log, "%s at frame %ld\n", on ? "pause" : "resume", framesPlayed);
+        std::fflush(log);
+    }
+    const double now = NowSeconds();
+    if (on) {
+        pausedAt = now;
+    } else if (showStarted) {
+        // The pace's clock stood still meanwhile: no catching up after the pause.
+        showStart += now - pausedAt;
+    }
+    if (soundActive) FSOUND_SetPaused(0, on);
+}
+
+void TForm1::SetVolume(int percent)
+{
+    volume = std::clamp(percent, 0, 100);
+    ApplyListenerVolume();
+    std::fprintf(stderr, "tarnis: volume %d%%%s\n", volume, muted ? " (muted)" : "");
+}
+
+void TForm1::SetMuted(bool on)
+{
+    muted = on;
+    ApplyListenerVolume();
+    std::fprintf(stderr, "tarnis: %s\n", muted ? "muted" : "sound on");
+}
+
+void TForm1::ApplyListenerVolume()
+{
+    // On top of the show's own volume, so the closing fade still fades.
+    SoundLibrarySetOutputGain(muted ? 0.0f : float(volume) / 100.0f);
 }
 
 void TForm1::FormKeyPress(TObject* Sender, char& Key)
@@ -242,15 +339,54 @@ void TForm1::FormClose(TObject* Sender, TCloseAction& Action)
 // ---------------------------------------------------------------------------------------------
 // The sequencer and the render tick
 
-bool TForm1::WaitForStep()
+TForm1::StepEnd TForm1::WaitForStep()
 {
-    // Returns false when the show must stop: Escape, or the window closed from outside.
+    // Ends when the step has played, the show must stop (Escape, or the window closed from
+    // outside) or a jump was asked for.
     do {
         Application->ProcessMessages();
         Sleep(1);
-        if (quitRequested || Closed() || Application->Terminated) return false;
+        if (quitRequested || Closed() || Application->Terminated) return StepEnd::Stop;
+        if (jumpRequested) return StepEnd::Jump;
     } while (sceneRunning);
-    return true;
+    return StepEnd::Played;
+}
+
+void TForm1::JumpTo(int step)
+{
+    // Every scene as at program start and the step's own start state, known ahead for every
+    // step: the show goes on from there exactly as if it had played up to it.
+    const long next = stepFirstFrame(step);
+    const long moved = next - (framesPlayed + 1);
+    // Timed on the real clock: a virtual one moves with the jump.
+    const auto began = std::chrono::steady_clock::now();
+    for (const ShowScene& scene : showScenes) {
+        *scene.flag = false;
+        scene.reset();
+    }
+    const StepStartState& start = (soundActive ? stepStartStates : silentStepStartStates)[step - 1];
+    ApplyStepStartState(start);
+    // Every step starts at the music's full volume (the closing fade comes later).
+    if (soundActive && sequencerStep == showStepCount) FSOUND_SetVolume(0, 255);
+    if (ClockIsReal()) {
+        // Music and picture move by the same span of show time, so the offset between them stays.
+        if (soundActive) SoundLibraryMoveChannel(0, double(moved) * showTickSeconds);
+        showStart -= double(moved) * showTickSeconds;
+    } else {
+        // A virtual clock goes to the very tick a plain run starts the step at, the timer with
+        // it: the music, which follows that clock, and every later tick are that run's.
+        SetHeadlessClockTicks((long long)start.clockTicks);
+        Timer1->SetDue(start.timerDue);
+        if (soundActive) SoundLibraryFollowClock(0);
+    }
+    if (FILE* log = PaceLog()) {
+        std::fprintf(log, "jump to step %d from frame %ld in %.2f ms\n", step, framesPlayed,
+                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+        std::fflush(log);
+    }
+    framesPlayed = next - 1;
+    sequencerStep = step - 1;
+    if (onJump) onJump(next);
 }
 
 void TForm1::FormActivate(TObject* Sender)
@@ -274,6 +410,10 @@ void TForm1::FormActivate(TObject* Sender)
     SwapBuffers(hDC);
     glFlush();
 
+    // The listener's volume from the command line, before the music starts during the loading.
+    volume = std::clamp(playerStart.volume, 0, 100);
+    muted = playerStart.mute;
+    if (volume != 100 || muted) ApplyListenerVolume();
     if (StartSound()) {
         soundActive = true;
         StartMusic();
@@ -283,32 +423,38 @@ void TForm1::FormActivate(TObject* Sender)
     DoneScene00();
     showScene00 = false;
 
-    if (!quitRequested && !Closed()) {
-        for (const ShowStep& step : showSteps) {
-            ++sequencerStep;
-            for (int scene : step.scenes)
-                if (scene) SceneByNumber(scene).init();
-            // A step whose Init closed the window (no multitexture) ends the show here.
-            if (!WaitForStep()) break;
-            for (int scene : step.scenes)
-                if (scene) *SceneByNumber(scene).flag = false;
-            for (int scene : step.scenes)
-                if (scene && SceneByNumber(scene).done) SceneByNumber(scene).done();
-            if (onStepDone) onStepDone(sequencerStep);
-            LogPace();
+    if (playerStart.step > 1) jumpRequested = std::min(playerStart.step, showStepCount);
+
+    while (!quitRequested && !Closed() && (sequencerStep < showStepCount || jumpRequested)) {
+        if (jumpRequested) {
+            JumpTo(jumpRequested);
+            jumpRequested = 0;
         }
+        const ShowStep& step = showSteps[sequencerStep];
+        ++sequencerStep;
+        if (onStepStart) onStepStart(sequencerStep);
+        for (int scene : step.scenes)
+            if (scene) SceneByNumber(scene).init();
+        // A step whose Init closed the window (no multitexture) ends the show here.
+        const StepEnd end = WaitForStep();
+        if (end == StepEnd::Stop) break;
+        if (end == StepEnd::Jump) continue;
+        for (int scene : step.scenes)
+            if (scene) *SceneByNumber(scene).flag = false;
+        for (int scene : step.scenes)
+            if (scene && SceneByNumber(scene).done) SceneByNumber(scene).done();
+        if (onStepDone) onStepDone(sequencerStep);
+        LogPace();
+        if (sequencerStep == showStepCount && playerStart.loop) jumpRequested = 1;
     }
     Close();
 }
 
 void TForm1::LogPace()
 {
-    // TARNIS_PACE_LOG=FILE: at each step's end, how far the last frame played lags the 10 ms
-    // ticks since the show's first frame (the music's pace), for measuring the player.
-    static FILE* log = [] {
-        const char* name = std::getenv("TARNIS_PACE_LOG");
-        return name && *name ? std::fopen(name, "w") : nullptr;
-    }();
+    // At each step's end, how far the last frame played lags the 10 ms ticks since the show's
+    // first frame (the music's pace).
+    FILE* log = PaceLog();
     if (!log || framesPlayed == 0) return;
     const double lateMs = (NowSeconds() - showStart) * 1000.0 - double(framesPlayed - 1) * showTickSeconds * 1000.0;
     std::fprintf(log, "step %d frames %ld seconds %.3f late %.0f ms\n", sequencerStep, framesPlayed,
@@ -318,15 +464,20 @@ void TForm1::LogPace()
 
 void TForm1::Timer1Timer(TObject* Sender)
 {
-    if (!sceneRunning) return;
+    // Paused, the picture holds; a jump asked for is made before the next frame.
+    if (!sceneRunning || paused || jumpRequested) return;
     // The music plays on in real time: a frame that came late is made up for by playing the
     // missed frames' numbers and state without their fill, so the picture stays with it. A
     // virtual clock waits for every frame: there, one frame a tick.
     const double now = NowSeconds();
-    if (framesPlayed == 0) showStart = now;
+    if (!showStarted) {
+        // The first frame played: frame 1, or the first of a step the show started at.
+        showStart = now - double(framesPlayed) * showTickSeconds;
+        showStarted = true;
+    }
     const int frames = ClockIsReal() ? FramesToPlay(ElapsedTicks(now - showStart), framesPlayed, maxFramesPerTick) : 1;
     if (frames > 1) DrawThroughOnePixel(true);
-    for (int i = 1; i < frames && sceneRunning && !quitRequested; ++i) {
+    for (int i = 1; i < frames && sceneRunning && !quitRequested && !jumpRequested; ++i) {
         DrawShowFrame();
         ++framesPlayed;
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "Forms.h"
 #include "Show.h"
@@ -32,13 +33,32 @@ public:
     void SwitchDisplayMode();
     bool ConfigurePixelFormat(HDC dc);
 
+    // The watcher's controls: pause, jumps to a step's start, the listener's volume.
+    void SetPaused(bool on);
+    void RequestJump(int step);
+    void SetVolume(int percent);
+    void SetMuted(bool on);
+    bool Paused() const { return paused; }
+    int Volume() const { return volume; }
+    bool Muted() const { return muted; }
+    static constexpr int volumeStep = 10;
+
 private:
     bool activated = false;  // the show runs on the first activation only
     double showStart = 0.0;  // the clock at the show's first frame
+    bool showStarted = false;
     long framesPlayed = 0;   // show frames played since then
     bool tornDown = false;
     bool displayModeChanged = false;  // the display runs in the 800 by 600 mode
-    bool WaitForStep();
+    bool paused = false;
+    double pausedAt = 0.0;
+    int jumpRequested = 0;   // the step to go to before the next frame; 0: none
+    int volume = 100;
+    bool muted = false;
+    enum class StepEnd { Played, Stop, Jump };
+    StepEnd WaitForStep();
+    void JumpTo(int step);
+    void ApplyListenerVolume();
     void LogPace();
 };
 
@@ -48,6 +68,23 @@ extern TForm1* Form1;
 extern int sequencerStep;
 // Called after each step has ended and its Done has run (for the capture tool and the tests).
 extern std::function<void(int step)> onStepDone;
+// Called after a jump in the show, with the show frame that plays next (for the capture tool
+// and the tests, which count frames).
+extern std::function<void(long nextFrame)> onJump;
+// Called as each step starts, before its Inits (for the tests).
+extern std::function<void(int step)> onStepStart;
+
+// How the show starts, from the player's command line (the capture tool sets step).
+struct PlayerStart {
+    bool skipCard = false;    // no launcher card: fullScreen is the choice
+    bool fullScreen = false;
+    int step = 1;             // the step to start at
+    bool loop = false;        // after the last step, the first again, until Escape
+    int volume = 100;         // the listener's volume, percent
+    bool mute = false;
+};
+extern PlayerStart playerStart;
+
 
 // The caption of the demo window and the application's title.
 extern const char* const demoWindowCaption;

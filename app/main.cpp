@@ -1,9 +1,10 @@
-// main — the player's entry point: reads the command line (help and version only; the show
-// itself takes no options), chooses the live backend, finds the data folder, creates the demo
+// main — the player's entry point: reads the command line (help, version and the start
+// options: the card's choice, a scene to start at, loop, volume), chooses the live backend, finds the data folder, creates the demo
 // window (whose creation shows the launcher) and runs the message loop, in which the window's
 // first activation plays the whole show.
 // Depends on platform/ and the two windows.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -17,20 +18,34 @@ namespace {
 constexpr int exitUsage = 2;
 
 const char* const playerUsage =
-    "usage: tarnis [--help | --version]\n";
+    "usage: tarnis [--fullscreen | --window] [--scene N] [--loop] [--volume 0..100] [--mute]\n"
+    "       tarnis --help | --version\n";
 
 const char* const playerHelp =
     "Plays TARNIS, an old-school 3D demo: a launcher card, then fifteen timed OpenGL scenes\n"
     "to one chiptune. Started without options it shows the launcher card.\n"
     "\n"
     "Options:\n"
-    "  --help       this text\n"
-    "  --version    the program's version\n"
+    "  --fullscreen    start at once, full screen (no launcher card)\n"
+    "  --window        start at once, in a window (no launcher card)\n"
+    "  --scene N       start at scene N (1 to 15) or at a step by its name (see below)\n"
+    "  --loop          play the show again from the start after its end, until Escape\n"
+    "  --volume V      the music's volume, 0 to 100 (default 100)\n"
+    "  --mute          start with the music muted\n"
+    "  --help          this text\n"
+    "  --version       the program's version\n"
     "\n"
     "Keys:\n"
     "  launcher card   tick 'fullscreen' (click, or Space on the box) for full screen;\n"
     "                  GO!, Enter or keypad Enter starts the show; Escape on the box leaves\n"
-    "  demo window     Escape ends the show; F11 toggles desktop full screen\n"
+    "  demo window     Escape ends the show; F11 toggles desktop full screen;\n"
+    "                  Space pauses and resumes; Right or Page Down: the next scene;\n"
+    "                  Left or Page Up: back to the scene's start (in its first second: the\n"
+    "                  scene before); Home: the show's start; M mutes; + and - change the\n"
+    "                  volume in steps of 10 (shown on standard error)\n"
+    "\n"
+    "Steps by name: rings disc tunnel balls cubes zoom boxes torus pulse lattice spheres\n"
+    "heart rosette closing (tarnis-capture --list-scenes shows where each lies).\n"
     "\n"
     "Data: the show reads data/ (27 pictures and the music) from the current folder; when it\n"
     "has none, from beside the executable, then ../share/tarnis beside the executable's\n"
@@ -58,30 +73,60 @@ const char* const playerHelp =
     "\n"
     "Without a display use tarnis-capture, which renders the show to pictures or a video.\n";
 
-// Answers --help and --version; anything else on the command line is a usage error. Returns
-// the exit code, or -1 when the show should start.
+int Usage(const std::string& problem)
+{
+    std::fprintf(stderr, "tarnis: %s\n", problem.c_str());
+    std::fputs(playerUsage, stderr);
+    return exitUsage;
+}
+
+// Answers --help and --version, and reads the start options into playerStart. Returns the exit
+// code, or -1 when the show should start.
 int ReadCommandLine(int argc, char** argv)
 {
-    if (argc < 2) return -1;
-    const char* arg = argv[1];
-    if (argc == 2 && (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(playerUsage, stdout);
         std::fputs(playerHelp, stdout);
         return 0;
     }
-    if (argc == 2 && std::strcmp(arg, "--version") == 0) {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("tarnis %s\n", TARNIS_VERSION);
         return 0;
     }
+    bool chose = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") && std::strcmp(argv[i], "-h") && std::strcmp(argv[i], "--version")) {
-            std::fprintf(stderr, "tarnis: unknown option '%s'\n", argv[i]);
-            break;
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--help" || arg == "-h" || arg == "--version") return Usage("give " + arg + " on its own");
+        if (arg == "--fullscreen" || arg == "--window") {
+            if (chose) return Usage("give --fullscreen or --window, not both");
+            chose = true;
+            playerStart.skipCard = true;
+            playerStart.fullScreen = arg == "--fullscreen";
+        } else if (arg == "--loop") {
+            playerStart.loop = true;
+        } else if (arg == "--mute") {
+            playerStart.mute = true;
+        } else if (arg == "--scene") {
+            const int step = hasValue ? FindStep(argv[i + 1]) : 0;
+            if (!step)
+                return Usage(hasValue ? std::string("no scene '") + argv[i + 1] + "': give 1 to 15 or a step's name"
+                                      : "--scene needs a scene number or a step's name");
+            playerStart.step = step;
+            ++i;
+        } else if (arg == "--volume") {
+            char* end = nullptr;
+            const long volume = hasValue ? std::strtol(argv[i + 1], &end, 10) : -1;
+            if (!hasValue || *argv[i + 1] == '\0' || *end != '\0' || volume < 0 || volume > 100)
+                return Usage(hasValue ? std::string("bad --volume '") + argv[i + 1] + "': give 0 to 100"
+                                      : "--volume needs 0 to 100");
+            playerStart.volume = int(volume);
+            ++i;
+        } else {
+            return Usage("unknown option '" + arg + "'");
         }
-        if (i == argc - 1) std::fprintf(stderr, "tarnis: give one option at a time\n");
     }
-    std::fputs(playerUsage, stderr);
-    return exitUsage;
+    return -1;
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ struct ShowScene {
     void (*init)();
     void (*draw)();
     void (*done)();   // puts back the GL state it changed; nullptr when it changes none
+    void (*reset)();  // its own state as at program start (for a jump in the show)
+    const char* title;  // what it shows
 };
 
 // In render order, which differs from the show's order; it matters only where two scenes share
@@ -30,13 +32,16 @@ const ShowScene& SceneByNumber(int number);
 struct ShowStep {
     int scenes[2];    // the scenes it plays, Inits and Dones in this order; 0: none
     long firstFrame;  // its first show frame, counted from 1
+    const char* name; // one word, for the command lines (--scene, --from, --to)
 };
 
 constexpr int showStepCount = 14;
 inline constexpr ShowStep showSteps[showStepCount] = {
-    {{1, 0}, 1},     {{2, 0}, 1627},  {{3, 0}, 2153},  {{4, 0}, 2815},  {{5, 0}, 3777},
-    {{6, 0}, 4603},  {{7, 8}, 5203},  {{9, 0}, 5965},  {{10, 0}, 7027}, {{11, 0}, 7989},
-    {{12, 0}, 8751}, {{13, 0}, 9613}, {{14, 0}, 11439}, {{15, 0}, 12281},
+    {{1, 0}, 1, "rings"},       {{2, 0}, 1627, "disc"},     {{3, 0}, 2153, "tunnel"},
+    {{4, 0}, 2815, "balls"},    {{5, 0}, 3777, "cubes"},    {{6, 0}, 4603, "zoom"},
+    {{7, 8}, 5203, "boxes"},    {{9, 0}, 5965, "torus"},    {{10, 0}, 7027, "pulse"},
+    {{11, 0}, 7989, "lattice"}, {{12, 0}, 8751, "spheres"}, {{13, 0}, 9613, "heart"},
+    {{14, 0}, 11439, "rosette"}, {{15, 0}, 12281, "closing"},
 };
 
 // The first show frame of step (1 to 14), counted from 1; and how many frames the step plays.
@@ -53,3 +58,11 @@ constexpr long stepFrameCount(int step)
 // The two-digit numbers of the scenes whose flags are set, in show order, joined by '+' ("07+08");
 // what a trace or a benchmark names the frame's scenes by.
 std::string ActiveSceneNumbers();
+
+// The step a show frame (1 to showFrameCount) belongs to.
+int StepOfFrame(long frame);
+// The step's scenes' numbers ("07+08") and what they show ("...; ...").
+std::string StepScenes(int step);
+std::string StepTitle(int step);
+// The step named by a scene's number ("7", "07") or a step's name; 0 when none is.
+int FindStep(const std::string& text);

@@ -86,3 +86,7 @@ struct HeadlessOptions {
 Backend* CreateHeadlessBackend(const HeadlessOptions& options);
 // Seconds on the headless backend's virtual clock (for the sound library).
 double HeadlessClockSeconds();
+// The virtual clock's ticks so far; setting them puts the clock there (a jump in a headless
+// show goes to the very tick a plain run was at, so the music and the timer go on exactly).
+long long HeadlessClockTicks();
+void SetHeadlessClockTicks(long long ticks);

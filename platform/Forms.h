@@ -42,6 +42,15 @@ constexpr uint16_t VK_SPACE = 32;
 constexpr uint16_t VK_RETURN = 13;
 constexpr uint16_t VK_F4 = 115;
 constexpr uint16_t VK_F11 = 122;
+constexpr uint16_t VK_PRIOR = 33;   // Page Up
+constexpr uint16_t VK_NEXT = 34;    // Page Down
+constexpr uint16_t VK_HOME = 36;
+constexpr uint16_t VK_LEFT = 37;
+constexpr uint16_t VK_RIGHT = 39;
+constexpr uint16_t VK_ADD = 107;       // keypad +
+constexpr uint16_t VK_SUBTRACT = 109;  // keypad -
+constexpr uint16_t VK_OEM_PLUS = 187;  // the + / = key
+constexpr uint16_t VK_OEM_MINUS = 189;
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
@@ -66,6 +75,9 @@ public:
 
     // Called by the message loop: fires OnTimer once when due.
     void Poll(double nowSeconds);
+    // When it fires next, on the backend's clock (for a jump in a headless show).
+    double Due() const { return due; }
+    void SetDue(double seconds) { due = seconds; }
 
 private:
     bool enabled = false;

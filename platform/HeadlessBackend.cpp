@@ -24,6 +24,8 @@ struct HeadlessSurface {
     EGLConfig config = nullptr;
 };
 
+long long headlessTicks = 0;  // passes over the messages so far
+
 class HeadlessBackend final : public Backend {
 public:
     explicit HeadlessBackend(const HeadlessOptions& o) : options(o) {}
@@ -35,8 +37,8 @@ public:
     {
         // One pass over the messages is one timer interval of show time; a tick is counted
         // in integer steps so the clock never drifts.
-        ++ticks;
-        virtualNow = ticks * tickSeconds;
+        ++headlessTicks;
+        virtualNow = headlessTicks * tickSeconds;
     }
     void WaitEvents(int) override {}
     void Sleep(unsigned) override {}
@@ -195,7 +197,6 @@ private:
     EGLConfig chosen = nullptr;
     std::map<HDC, HeadlessSurface> surfaces;
     HDC current = nullptr;
-    long long ticks = 0;
 };
 
 }  // namespace
@@ -203,10 +204,22 @@ private:
 Backend* CreateHeadlessBackend(const HeadlessOptions& options)
 {
     virtualNow = 0.0;
+    headlessTicks = 0;
     return new HeadlessBackend(options);
 }
 
 double HeadlessClockSeconds()
 {
     return virtualNow;
+}
+
+long long HeadlessClockTicks()
+{
+    return headlessTicks;
+}
+
+void SetHeadlessClockTicks(long long ticks)
+{
+    headlessTicks = ticks;
+    virtualNow = headlessTicks * tickSeconds;
 }

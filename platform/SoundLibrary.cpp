@@ -70,7 +70,16 @@ struct VolumeStep {
     float to;
 };
 
-// A channel driven by a clock. Frames count from the moment it started playing.
+// From a frame on, where the music stands against the clock: the music frame played at clock
+// frame f is f + offset; silent while paused.
+struct CourseChange {
+    int64_t frame;
+    int64_t offset;
+    bool paused;
+};
+
+// A channel driven by a clock. Frames count from the moment it started playing; pausing and
+// moving the music change its course from the moment they happen, the volume steps stay put.
 struct ClockVoice {
     std::shared_ptr<DecodedMusic> music;  // null: nothing was played
     bool loop = false;
@@ -78,6 +87,22 @@ struct ClockVoice {
     int64_t stopFrame = INT64_MAX;
     float startGain = 1.0f;
     std::vector<VolumeStep> steps;  // in frame order
+    std::vector<CourseChange> course;  // in frame order
+
+    // The course in force at frame (offset 0, playing, before any change).
+    CourseChange CourseAt(int64_t frame) const
+    {
+        auto after = std::upper_bound(course.begin(), course.end(), frame,
+                                      [](int64_t f, const CourseChange& c) { return f < c.frame; });
+        return after == course.begin() ? CourseChange{0, 0, false} : *(after - 1);
+    }
+    // A change replaces those at or after its frame.
+    void ChangeCourse(CourseChange change)
+    {
+        change.frame = std::max<int64_t>(change.frame, 0);
+        while (!course.empty() && course.back().frame >= change.frame) course.pop_back();
+        course.push_back(change);
+    }
 
     float GainAt(int64_t frame) const
     {
@@ -122,6 +147,7 @@ struct SoundState {
     std::atomic<int64_t> framesHanded{0};
     std::atomic<int64_t> handedAtNs{0};
     std::atomic<int64_t> lastBufferFrames{0};
+    std::atomic<float> outputGain{1.0f};
 };
 
 // A length as m:ss.t, or h:mm:ss for the hours a lying header may claim.
@@ -163,21 +189,29 @@ void AddClockVoice(const ClockVoice& voice, int64_t first, size_t count, float* 
 
     DecodedMusic& music = *voice.music;
     // Either enough is decoded, or the decoding is over and `available` is the piece's length.
+    int64_t needed = end;
+    for (const CourseChange& c : voice.course) needed = std::max(needed, end + c.offset);
     size_t available = music.Decoded();
-    if (available < static_cast<size_t>(end)) available = music.WaitFor(static_cast<size_t>(end));
+    if (available < static_cast<size_t>(needed)) available = music.WaitFor(static_cast<size_t>(needed));
     if (available == 0) return;
     const float* pcm = music.Frames();
 
     auto step = std::upper_bound(voice.steps.begin(), voice.steps.end(), begin,
                                  [](int64_t f, const VolumeStep& s) { return f < s.frame; });
+    auto change = std::upper_bound(voice.course.begin(), voice.course.end(), begin,
+                                   [](int64_t f, const CourseChange& c) { return f < c.frame; });
     for (int64_t frame = begin; frame < end; ++frame) {
         while (step != voice.steps.end() && step->frame <= frame) ++step;
+        while (change != voice.course.end() && change->frame <= frame) ++change;
         float gain = step == voice.steps.begin()
                          ? voice.startGain
                          : RampGain((step - 1)->from, (step - 1)->to, frame - (step - 1)->frame);
-        int64_t index = frame;
+        const CourseChange course = change == voice.course.begin() ? CourseChange{0, 0, false} : *(change - 1);
+        if (course.paused) continue;
+        int64_t index = frame + course.offset;
+        if (index < 0) continue;  // moved back past its start: nothing played yet
         if (index >= static_cast<int64_t>(available)) {
-            if (!voice.loop) break;
+            if (!voice.loop) continue;
             index %= static_cast<int64_t>(available);
         }
         float* out = stereo + 2 * (frame - first);
@@ -200,7 +234,7 @@ bool ClockVoiceSounding(const ClockVoice& voice, double now)
     int64_t frame = FrameAt(voice, now);
     if (frame >= voice.stopFrame) return false;
     if (voice.loop || !voice.music->Complete()) return true;
-    return frame < static_cast<int64_t>(voice.music->Decoded());
+    return frame + voice.CourseAt(frame).offset < static_cast<int64_t>(voice.music->Decoded());
 }
 
 void StopClockVoice(ClockVoice& voice, double now)
@@ -230,6 +264,10 @@ void MixDevice(void*, Uint8* stream, int length)
     s.handedAtNs.store(SteadyNanoseconds(), std::memory_order_relaxed);
     s.lastBufferFrames.store(frames, std::memory_order_relaxed);
     s.handSequence.store(sequence + 2, std::memory_order_release);
+    // The listener's volume, after the spectrum has what the show played.
+    const float gain = s.outputGain.load(std::memory_order_relaxed);
+    if (gain != 1.0f)
+        for (int i = 0; i < 2 * frames; ++i) out[i] *= gain;
 }
 
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
@@ -539,4 +577,67 @@ bool SoundLibraryRenderMix(double startSeconds, size_t frameCount, float* stereo
     }
     MixClockVoices(startSeconds, 0, frameCount, stereoOut);
     return true;
+}
+
+bool FSOUND_SetPaused(int channel, bool paused)
+{
+    SoundState& s = State();
+    if (!s.initialised || channel < 0 || channel >= s.channelCount) return false;
+    if (s.output == Output::Clock) {
+        ClockVoice& voice = s.clockVoices[channel];
+        if (!voice.music) return true;
+        const int64_t now = std::max<int64_t>(0, FrameAt(voice, s.clock()));
+        CourseChange course = voice.CourseAt(now);
+        if (course.paused == paused) return true;
+        if (paused) {
+            voice.ChangeCourse({now, course.offset, true});
+        } else {
+            // The music goes on from where it paused, and the spectrum's window just before now
+            // holds what played just before the pause, as if it had never stopped.
+            course.offset -= now - course.frame;
+            voice.ChangeCourse({now - spectrumWindowSize, course.offset, false});
+        }
+    } else {
+        s.deviceVoices[channel].paused.store(paused, std::memory_order_relaxed);
+    }
+    return true;
+}
+
+bool SoundLibraryMoveChannel(int channel, double seconds)
+{
+    SoundState& s = State();
+    if (!s.initialised || channel < 0 || channel >= s.channelCount) return false;
+    const int64_t frames = std::llround(seconds * s.mixRate);
+    if (s.output == Output::Clock) {
+        ClockVoice& voice = s.clockVoices[channel];
+        if (!voice.music) return true;
+        const int64_t now = std::max<int64_t>(0, FrameAt(voice, s.clock()));
+        CourseChange course = voice.CourseAt(now);
+        // From the spectrum's window before now on: the next spectrum hears what leads up to the
+        // new place, as it would have had the music got there by playing.
+        voice.ChangeCourse({now - spectrumWindowSize, course.offset + frames, course.paused});
+    } else {
+        SDL_LockAudioDevice(s.device);
+        s.deviceVoices[channel].Move(frames);
+        SDL_UnlockAudioDevice(s.device);
+    }
+    return true;
+}
+
+bool SoundLibraryFollowClock(int channel)
+{
+    SoundState& s = State();
+    if (!s.initialised || channel < 0 || channel >= s.channelCount) return false;
+    if (s.output != Output::Clock) return true;
+    ClockVoice& voice = s.clockVoices[channel];
+    if (!voice.music) return true;
+    const int64_t now = std::max<int64_t>(0, FrameAt(voice, s.clock()));
+    // The spectrum's window just before now included, as for a move.
+    voice.ChangeCourse({now - spectrumWindowSize, 0, false});
+    return true;
+}
+
+void SoundLibrarySetOutputGain(float gain)
+{
+    State().outputGain.store(std::clamp(gain, 0.0f, 1.0f), std::memory_order_relaxed);
 }

@@ -23,6 +23,8 @@ FSOUND_DSPUNIT* FSOUND_DSP_GetFFTUnit();
 bool FSOUND_DSP_SetActive(FSOUND_DSPUNIT* unit, bool active);
 float* FSOUND_DSP_GetSpectrum();
 void FSOUND_Sample_Free(FSOUND_SAMPLE* sample);
+// Pauses or resumes a channel: paused, it is silent and its music stands still.
+bool FSOUND_SetPaused(int channel, bool paused);
 void FSOUND_Close();
 
 // What the last FSOUND_Sample_Load found wrong with its file, in a few words: why it loaded
@@ -38,3 +40,13 @@ void SoundLibraryUseVirtualClock(double (*nowSeconds)());
 // same on every run. Works during a virtual-clock run and after its FSOUND_Close (until the
 // next FSOUND_Init). False, with silence written, when the library is not on a virtual clock.
 bool SoundLibraryRenderMix(double startSeconds, size_t frameCount, float* stereoOut);
+
+// Moves a channel's music by the given time (negative: back), from now on, within its loop;
+// its volume changes keep their times. For jumps in the show.
+bool SoundLibraryMoveChannel(int channel, double seconds);
+// From now on the channel plays where its clock says, as if it had never been paused or moved
+// (for a virtual clock put at the time a plain run was at).
+bool SoundLibraryFollowClock(int channel);
+// The listener's volume, 0 to 1, on what reaches the sound device; the spectrum and the
+// offline mix are taken before it.
+void SoundLibrarySetOutputGain(float gain);

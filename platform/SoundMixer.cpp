@@ -26,6 +26,23 @@ void MixerVoice::Start(const DecodedMusic* piece, bool looping, int startVolume)
     rampVolume = startVolume;
     rampFrom = rampTo = VolumeGain(startVolume);
     rampElapsed = volumeRampFrames;
+    paused.store(false, std::memory_order_relaxed);
+}
+
+void MixerVoice::Move(int64_t frames)
+{
+    if (!music) return;
+    const int64_t length = static_cast<int64_t>(music->Decoded());
+    int64_t to = static_cast<int64_t>(position) + frames;
+    if (to < 0) to = 0;
+    if (length > 0 && to >= length && music->Complete()) {
+        if (!loop) {
+            music = nullptr;
+            return;
+        }
+        to %= length;
+    }
+    position = static_cast<size_t>(to);
 }
 
 void MixVoices(MixerVoice* voices, int voiceCount, float* stereo, int frameCount)
@@ -33,7 +50,7 @@ void MixVoices(MixerVoice* voices, int voiceCount, float* stereo, int frameCount
     std::fill(stereo, stereo + 2 * frameCount, 0.0f);
     for (int c = 0; c < voiceCount; ++c) {
         MixerVoice& voice = voices[c];
-        if (!voice.music) continue;
+        if (!voice.music || voice.paused.load(std::memory_order_relaxed)) continue;
         int volume = voice.volume.load(std::memory_order_relaxed);
         if (volume != voice.rampVolume) {
             voice.rampFrom = RampGain(voice.rampFrom, voice.rampTo, voice.rampElapsed);

@@ -32,8 +32,14 @@ struct MixerVoice {
     float rampTo = 1.0f;
     int64_t rampElapsed = volumeRampFrames;
 
+    // While set, the voice is silent and its music stands still; changed at any time.
+    std::atomic<bool> paused{false};
+
     // Starts music from its beginning at the given volume, without a glide.
     void Start(const DecodedMusic* piece, bool looping, int startVolume);
+    // Moves the music by frames (negative: back), within the loop; past the end of music that
+    // does not loop, the voice ends. Called while the mixer is not running.
+    void Move(int64_t frames);
 };
 
 // Clears stereo (interleaved, frameCount frames) and adds every voice's next frames into it.

@@ -86,6 +86,16 @@ TEST(CaptureOptions, RejectsMistakesWithAMessageNamingThem)
         {{"--frames", "100", "--png", "p", "--shots", "50,101"},
          "--shots asks for frame 101, but this run ends at frame 100 (--frames 100)"},
         {{"--png", "p", "--shots", "14407"}, "this run ends at frame 14406 (the end of the show)"},
+        {{"-o", "v.mp4", "--from", "16"}, "'16' is no scene"},
+        {{"-o", "v.mp4", "--from", "70.5"}, "--from"},
+        {{"-o", "v.mp4", "--to", "3:00"}, "--to"},
+        {{"-o", "v.mp4", "--from", "09", "--to", "05"}, "range is empty"},
+        {{"-o", "v.mp4", "--from", "09", "--frames", "100"}, "range is empty"},
+        {{"--png", "p", "--from", "02", "--shots", "5"}, "asks for frame 5, but this run writes from frame 1627 (--from)"},
+        {{"--png", "p", "--frames", "50", "--shots", "40-60"}, "asks for frame 60, but this run ends at frame 50 (--frames 50)"},
+        {{"--png", "p", "--to", "01", "--shots", "1700"}, "asks for frame 1700, but this run ends at frame 1626 (--to)"},
+        {{"-o", "v.mp4", "--max-rate", "12Q"}, "--max-rate"},
+        {{"-o", "v.mp4", "--max-rate", "50k"}, "--max-rate"},
     };
     for (const Case& c : cases) {
         CaptureOptions o;
@@ -97,6 +107,31 @@ TEST(CaptureOptions, RejectsMistakesWithAMessageNamingThem)
     CaptureOptions o;
     std::string error;
     EXPECT_TRUE(Parse({"--frames", "100", "--png", "p", "--shots", "100"}, o, error)) << error;
+}
+
+TEST(CaptureOptions, FromAndToNameScenesStepsAndTimes)
+{
+    struct Case {
+        const char* when;
+        long first;  // the frame --from gives
+        long last;   // the frame --to gives
+    } cases[] = {
+        {"01", 1, 1626},          {"1", 1, 1626},           {"rings", 1, 1626},
+        {"07", 5203, 5964},       {"08", 5203, 5964},       {"boxes", 5203, 5964},
+        {"15", 12281, 14406},     {"closing", 12281, 14406}, {"0:00", 1, 1},
+        {"1:10.5", 7051, 7051},   {"70.5s", 7051, 7051},    {"2:24.05", 14406, 14406},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(ParseShowPoint(c.when, false, error), c.first) << c.when << ": " << error;
+        EXPECT_EQ(ParseShowPoint(c.when, true, error), c.last) << c.when << ": " << error;
+    }
+    CaptureOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--trace", "t", "--from", "1:10", "--to", "heart", "--max-rate", "12M"}, o, error)) << error;
+    EXPECT_EQ(o.fromFrame, 7001);
+    EXPECT_EQ(o.toFrame, 11438);
+    EXPECT_EQ(o.maxRate, "12M");
 }
 
 TEST(CaptureOptions, EveryEncoderPresetIsTakenAndNamedWhenOneIsWrong)

@@ -12,6 +12,10 @@ entry="$dest/usr/share/applications/tarnis.desktop"
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
 [ -n "$exec_line" ] && [ -n "$wm_class" ] || fail "the entry has no Exec or StartupWMClass" "$entry"
+# Its action starts the show full screen without the card.
+[ "$(sed -n '/^\[Desktop Action fullscreen\]/,/^\[/s/^Exec=//p' "$entry")" = "tarnis --fullscreen" ] &&
+    grep -qx "Name=Play full screen" "$entry" && grep -qx "Actions=fullscreen;" "$entry" ||
+    fail "the entry has no action 'Play full screen' running tarnis --fullscreen" "$entry"
 
 start_x
 mkdir "$work/home"

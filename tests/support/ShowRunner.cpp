@@ -63,6 +63,13 @@ std::string ReadAll(int fd)
     SoundLibraryUseVirtualClock(HeadlessClockSeconds);
     soundSuppressed = !run.sound;
     onStepDone = run.onStepDone;
+    onStepStart = run.onStepStart;
+    // A jump: the frames count on from where it lands, and the next frame's drawing is chosen again.
+    onJump = [&](long next) {
+        frame = next - 1;
+        chooseDrawing(next);
+        if (run.onJump) run.onJump(next);
+    };
 
     Application->OnModalShown = AnswerLauncherWithGo;
     RunApplication();

@@ -16,6 +16,8 @@ struct ShowRun {
     long stopAfterFrame = 0;     // 0: the whole show; else Escape after this show frame
     std::function<void(long frame)> onFrame;   // after the frame's swap, its GL context current
     std::function<void(int step)> onStepDone;  // after a step's Done, GL context current
+    std::function<void(int step)> onStepStart; // before a step's Inits, GL context current
+    std::function<void(long next)> onJump;     // after a jump, with the frame that plays next
     // When set, a show frame for which it returns false is drawn through a one-pixel scissor:
     // the show's numbers and GL state are the same, and a run that looks at few pictures is
     // many times faster under software rendering.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 
@@ -84,6 +85,37 @@ bool ParseShotList(const std::string& text, std::set<long>& shots, std::string& 
     return true;
 }
 
+long ParseShowPoint(const std::string& when, bool last, std::string& error)
+{
+    const int step = FindStep(when);
+    if (step) return last ? stepFirstFrame(step) + stepFrameCount(step) - 1 : stepFirstFrame(step);
+    // A time: [M:]S[.fraction], or S[.fraction]s.
+    std::string text = when;
+    const bool inSeconds = !text.empty() && text.back() == 's';
+    if (inSeconds) text.pop_back();
+    double minutes = 0.0;
+    const size_t colon = text.find(':');
+    // A bare number is a scene's, never a time.
+    bool ok = (inSeconds != (colon != std::string::npos)) && text.find_first_not_of("0123456789.:") == std::string::npos;
+    if (ok && colon != std::string::npos) {
+        ok = colon > 0 && text.find(':', colon + 1) == std::string::npos;
+        minutes = std::atof(text.substr(0, colon).c_str());
+        text = text.substr(colon + 1);
+    }
+    ok = ok && !text.empty() && text.find_first_not_of("0123456789.") == std::string::npos &&
+         std::count(text.begin(), text.end(), '.') <= 1 && text != ".";
+    const double seconds = ok ? minutes * 60.0 + std::atof(text.c_str()) : -1.0;
+    const long frame = long(std::floor(seconds * 100.0 + 1e-6)) + 1;
+    if (!ok || frame > showFrameCount) {
+        error = "'" + when + "' is no scene (01 to 15), step name (" + std::string(showSteps[0].name) + ", " +
+                showSteps[1].name + ", ... see --list-scenes) or show time within " +
+                std::to_string(showFrameCount / 6000) + ":" + std::to_string(showFrameCount / 100 % 60) +
+                " (1:10.5 or 70.5s)";
+        return 0;
+    }
+    return frame;
+}
+
 namespace {
 
 bool ParseSize(const std::string& v, CaptureOptions& o, std::string& error)
@@ -160,6 +192,20 @@ const Option optionTable[] = {
      [](const std::string& v, CaptureOptions& o, std::string& e) {
          return ParseWhole("--frames", v, 1, 100000000, o.frames, "give a whole number of frames, at least 1", e);
      }},
+    {"--from", "WHEN", "start writing at WHEN: a scene (07), a step's name or a time (1:10.5, 70.5s)",
+     [](const std::string& v, CaptureOptions& o, std::string& e) {
+         o.fromFrame = ParseShowPoint(v, false, e);
+         if (!o.fromFrame) e = "bad --from: " + e;
+         return o.fromFrame != 0;
+     }},
+    {"--to", "WHEN", "stop after WHEN: a scene's last frame, or the frame at a time",
+     [](const std::string& v, CaptureOptions& o, std::string& e) {
+         o.toFrame = ParseShowPoint(v, true, e);
+         if (!o.toFrame) e = "bad --to: " + e;
+         return o.toFrame != 0;
+     }},
+    {"--list-scenes", nullptr, "the show's steps: scenes, names, first and last frame, start and length",
+     [](const std::string&, CaptureOptions& o, std::string&) { return o.listScenes = true; }},
     {"--png", "DIR", "write frames as DIR/frame-NNNNN.png",
      [](const std::string& v, CaptureOptions& o, std::string&) { return o.pngDir = v, true; }},
     {"--shots", "LIST", "with --png: only these frames, e.g. 100,500-510",
@@ -208,6 +254,20 @@ const Option optionTable[] = {
              return false;
          }
          return ParseEncoderWord("--audio-bitrate", v, o.audioBitrate, e);
+     }},
+    {"--max-rate", "RATE", "video bit-rate ceiling with the CRF, e.g. 12M (what sites ask for 1080p60)",
+     [](const std::string& v, CaptureOptions& o, std::string& e) {
+         long n = 0;
+         const char unit = v.empty() ? 0 : char(std::toupper(static_cast<unsigned char>(v.back())));
+         const bool scaled = unit == 'K' || unit == 'M';
+         const double bits = ParseLong(scaled ? v.substr(0, v.size() - 1) : v, n)
+                                 ? double(n) * (unit == 'M' ? 1e6 : unit == 'K' ? 1e3 : 1.0)
+                                 : 0.0;
+         if (bits < 100e3 || bits > 1000e6) {
+             e = "bad --max-rate '" + v + "': give bits per second, e.g. 12M or 8000k (100k to 1000M)";
+             return false;
+         }
+         return ParseEncoderWord("--max-rate", v, o.maxRate, e);
      }},
     {"--quiet", nullptr, "no progress (by default a line on a terminal, periodic lines otherwise)",
      [](const std::string&, CaptureOptions& o, std::string&) { return o.quiet = true; }},
@@ -290,9 +350,16 @@ bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& o, std::string& 
         }
         if (!option->apply(value, o, error)) return false;
     }
-    if (o.help || o.version) return true;
+    if (o.help || o.version || o.listScenes) return true;
     if (!o.allShots && o.pngDir.empty()) {
         error = "--shots needs --png DIR";
+        return false;
+    }
+    // The range: from --from to the earlier of --to and --frames (which counts from frame 1).
+    const long last = CaptureLastFrame(o);
+    if (last < o.fromFrame) {
+        error = "the range is empty: it ends at frame " + std::to_string(last) + ", before --from's frame " +
+                std::to_string(o.fromFrame);
         return false;
     }
     if (o.pngDir.empty() && o.traceFile.empty() && o.videoFile.empty()) {
@@ -304,17 +371,25 @@ bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& o, std::string& 
 
 long CaptureLastFrame(const CaptureOptions& o)
 {
-    return o.frames ? std::min(o.frames, showFrameCount) : showFrameCount;
+    long last = o.toFrame ? std::min(o.toFrame, showFrameCount) : showFrameCount;
+    if (o.frames) last = std::min(last, o.frames);
+    return last;
 }
 
 bool CheckShotsInRun(const CaptureOptions& o, std::string& error)
 {
     if (o.allShots || o.shots.empty()) return true;
+    const long first = *o.shots.begin();
+    if (first < o.fromFrame) {
+        error = "--shots asks for frame " + std::to_string(first) + ", but this run writes from frame " +
+                std::to_string(o.fromFrame) + " (--from)";
+        return false;
+    }
     const long last = CaptureLastFrame(o);
     const long beyond = *o.shots.rbegin();
     if (beyond <= last) return true;
+    const char* const limit = o.frames && o.frames == last ? nullptr : o.toFrame == last ? " (--to)" : " (the end of the show)";
     error = "--shots asks for frame " + std::to_string(beyond) + ", but this run ends at frame " + std::to_string(last) +
-            (o.frames && o.frames < showFrameCount ? " (--frames " + std::to_string(o.frames) + ")"
-                                                    : " (the end of the show)");
+            (limit ? std::string(limit) : " (--frames " + std::to_string(o.frames) + ")");
     return false;
 }

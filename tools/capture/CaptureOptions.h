@@ -14,6 +14,10 @@ struct CaptureOptions {
     int width = pictureWidth;
     int height = pictureHeight;
     long frames = 0;          // 0: the whole show
+    long fromFrame = 1;       // the first show frame written (--from)
+    long toFrame = 0;         // the last (--to); 0: to the end
+    bool listScenes = false;
+    std::string maxRate;      // a bit-rate ceiling for the video, e.g. 12M; empty: none
     std::string pngDir;
     bool allShots = true;     // with pngDir: every frame unless a shot list is given
     std::set<long> shots;
@@ -42,6 +46,11 @@ long CaptureLastFrame(const CaptureOptions& options);
 bool CheckShotsInRun(const CaptureOptions& options, std::string& error);
 // Parses "100,500-510" into frame numbers; false with a message on a malformed list.
 bool ParseShotList(const std::string& text, std::set<long>& shots, std::string& error);
+
+// The show frame a WHEN names: a scene's number ("07"), a step's name ("tunnel"), or a show
+// time ("1:10.5", "70.5s", counted from the first frame at 0). A scene or step gives its first
+// frame, or with last its last. 0 with a message when it names none.
+long ParseShowPoint(const std::string& when, bool last, std::string& error);
 
 // Every option the parser knows, as typed.
 std::vector<std::string> CaptureOptionNames();

@@ -254,10 +254,22 @@ bool VideoWriter::Open(const std::string& p, const VideoSettings& s, std::string
                                      std::to_string(settings.fps), "-i", "-", "-vf",
                                      "vflip,pad=ceil(iw/2)*2:ceil(ih/2)*2", "-pix_fmt", "yuv420p"};
     if (std::strcmp(container.videoCodec, "libvpx-vp9") == 0) {
-        args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", std::to_string(settings.crf), "-b:v", "0",
+        // With a ceiling, VP9's constrained quality: the CRF, and at most that bit rate.
+        const std::string ceiling = settings.maxRate.empty() ? "0" : settings.maxRate;
+        args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", std::to_string(settings.crf), "-b:v", ceiling,
                                  "-deadline", "good", "-cpu-used", std::to_string(preset->vp9Speed), "-row-mt", "1"});
     } else {
         args.insert(args.end(), {"-c:v", "libx264", "-preset", settings.preset, "-crf", std::to_string(settings.crf)});
+    }
+    // A ceiling on top of the quality: the CRF decides, except where it would spend more. The
+    // buffer is two seconds' worth, so short peaks may pass.
+    if (!settings.maxRate.empty() && std::strcmp(container.videoCodec, "libx264") == 0) {
+        const char unit = settings.maxRate.back();
+        const std::string digits =
+            std::isdigit(static_cast<unsigned char>(unit)) ? settings.maxRate : settings.maxRate.substr(0, settings.maxRate.size() - 1);
+        const std::string buffer = std::to_string(2 * std::stol(digits)) +
+                                   (std::isdigit(static_cast<unsigned char>(unit)) ? "" : std::string(1, unit));
+        args.insert(args.end(), {"-maxrate", settings.maxRate, "-bufsize", buffer});
     }
     args.insert(args.end(), {"-f", "matroska", tempVideo});
     int spawnError = 0;

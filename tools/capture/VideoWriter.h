@@ -24,6 +24,7 @@ struct VideoSettings {
     int crf = 18;
     std::string preset = "veryfast";
     std::string audioBitrate = "192k";
+    std::string maxRate;  // a bit-rate ceiling with the CRF (e.g. 12M); empty: none
 };
 
 class VideoWriter {

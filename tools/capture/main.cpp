@@ -60,6 +60,7 @@ struct CaptureRun {
     long pngFrames = 0;     // PNG frames written, and their bytes
     uint64_t pngBytes = 0;
     long showFrame = 0;     // show frames swapped so far
+    long firstFramePlayed = 1;  // after a jump to the step --from lies in, that step's first
     bool outputFailed = false;
     std::string outputError;
     std::vector<uint8_t> surfacePixels;
@@ -151,16 +152,27 @@ void WriteFramePng()
     run.spent.pngWriting += Seconds(start, Clock::now());
 }
 
+// The last show frame written: --to's, or --frames', or the show's last.
+long LastFrame()
+{
+    return CaptureLastFrame(run.options);
+}
+
+bool InRange(long f)
+{
+    return f >= run.options.fromFrame && f <= LastFrame();
+}
+
 // The show frame that video frame k shows: the tick nearest its time k / fps, counted from
-// show frame 1. Integer arithmetic, so picture and music never drift apart.
+// the first frame written. Integer arithmetic, so picture and music never drift apart.
 long ShowFrameOfVideoFrame(long k)
 {
-    return (k * showFramesPerSecond * 2 + run.options.fps) / (2 * run.options.fps) + 1;
+    return (k * showFramesPerSecond * 2 + run.options.fps) / (2 * run.options.fps) + run.options.fromFrame;
 }
 
 bool PngWanted(long f)
 {
-    return !run.options.pngDir.empty() && (run.options.allShots || run.options.shots.count(f));
+    return !run.options.pngDir.empty() && InRange(f) && (run.options.allShots || run.options.shots.count(f));
 }
 
 bool VideoWantsFrame(long f)
@@ -208,9 +220,9 @@ void ShowProgress(bool last)
     if (last && !run.progressShown) return;
     run.lastProgress = now;
     run.progressShown = true;
-    const long total = run.options.frames ? std::min(run.options.frames, showFrameCount) : showFrameCount;
+    const long total = LastFrame();
     const double elapsed = Seconds(run.startTime, now);
-    const double rate = elapsed > 0 ? run.showFrame / elapsed : 0.0;
+    const double rate = elapsed > 0 ? (run.showFrame - run.firstFramePlayed + 1) / elapsed : 0.0;
     const double left = rate > 0 ? (total - run.showFrame) / rate : 0.0;
     char line[160];
     std::snprintf(line, sizeof line, "frame %ld/%ld  show %s  %.1f frames/s  elapsed %s  left %s", run.showFrame, total,
@@ -226,7 +238,7 @@ void ShowProgress(bool last)
 // The frame just swapped into the video: read back and handed to the writer thread.
 void SendVideoFrame(Clock::time_point swapped)
 {
-    // The music follows from show frame 1, the first video frame.
+    // The music follows from the first video frame, cut at the same frame.
     if (run.video.Frames() == 0) run.videoStart = HeadlessClockSeconds();
     // The software renderer draws behind our back: finish first, so read-back is read-back.
     glFinish();
@@ -250,17 +262,17 @@ void OnSwap()
         return;
     }
     const Clock::time_point swapped = Clock::now();
-    if (run.showFrame > 0) run.spent.drawing += Seconds(run.spent.lastSwapDone, swapped);
+    if (run.showFrame >= run.firstFramePlayed) run.spent.drawing += Seconds(run.spent.lastSwapDone, swapped);
     ++run.showFrame;
-    if (run.showFrame == 1) {
+    if (run.showFrame == run.firstFramePlayed) {
         run.startTime = run.lastProgress = swapped;
         run.spent.loading = Seconds(run.spent.programStart, swapped);
     }
     if (stopSignal) quitRequested = true;
-    if (run.trace) WriteTraceLine();
+    if (run.trace && InRange(run.showFrame)) WriteTraceLine();
     if (PngWanted(run.showFrame)) WriteFramePng();
     if (VideoWantsFrame(run.showFrame)) SendVideoFrame(swapped);
-    if (run.options.frames && run.showFrame >= run.options.frames) quitRequested = true;
+    if (run.showFrame >= LastFrame()) quitRequested = true;
     ShowProgress(false);
     ChooseDrawing(run.showFrame + 1);
     run.spent.lastSwapDone = Clock::now();
@@ -269,14 +281,15 @@ void OnSwap()
 // One line at the end: how long the capture took and where the time went.
 void ShowSummary()
 {
-    if (run.options.quiet || run.showFrame == 0) return;
+    const long played = run.showFrame - run.firstFramePlayed + 1;
+    if (run.options.quiet || played <= 0) return;
     const double wall = Seconds(run.spent.programStart, Clock::now());
     auto share = [&](double s) { return wall > 0 ? 100.0 * s / wall : 0.0; };
     char line[400];
     int n = std::snprintf(line, sizeof line,
                           "%ld frames in %.1f s (%.2f x the show's time): loading %.0f%%, drawing %.0f%%, "
                           "read-back %.0f%%, hand-over %.0f%%, PNG writing %.0f%%",
-                          run.showFrame, wall, wall / (double(run.showFrame) / showFramesPerSecond),
+                          played, wall, wall / (double(played) / showFramesPerSecond),
                           share(run.spent.loading), share(run.spent.drawing), share(run.spent.readBack),
                           share(run.spent.handOver), share(run.spent.pngWriting));
     if (run.videoWanted && n > 0 && size_t(n) < sizeof line) {
@@ -372,6 +385,29 @@ void CatchStopSignals()
     sigaction(SIGTERM, &stop, nullptr);
 }
 
+std::string ShowTime(long frame)
+{
+    char text[32];
+    const long centis = frame - 1;
+    std::snprintf(text, sizeof text, "%ld:%02ld.%02ld", centis / 6000, centis / 100 % 60, centis % 100);
+    return text;
+}
+
+// The fourteen steps: what --from and --to take, and where each lies in the show.
+void ListScenes()
+{
+    std::printf("%-5s %-6s %-8s %-6s %-6s %-8s %-7s %s\n", "step", "scenes", "name", "first", "last", "start",
+                "length", "shows");
+    for (int step = 1; step <= showStepCount; ++step) {
+        const long first = stepFirstFrame(step);
+        const long last = first + stepFrameCount(step) - 1;
+        char length[16];
+        std::snprintf(length, sizeof length, "%.2fs", double(last - first + 1) / showFramesPerSecond);
+        std::printf("%-5d %-6s %-8s %-6ld %-6ld %-8s %-7s %s\n", step, StepScenes(step).c_str(),
+                    showSteps[step - 1].name, first, last, ShowTime(first).c_str(), length, StepTitle(step).c_str());
+    }
+}
+
 // The options, the surface they ask for, and the outputs' paths made the caller's.
 Stop ReadCommandLine(int argc, char** argv)
 {
@@ -388,6 +424,10 @@ Stop ReadCommandLine(int argc, char** argv)
     }
     if (options.version) {
         std::printf("tarnis-capture %s\n", TARNIS_VERSION);
+        return 0;
+    }
+    if (options.listScenes) {
+        ListScenes();
         return 0;
     }
     run.surfaceWidth = options.width * options.ssaa;
@@ -448,6 +488,7 @@ Stop OpenOutputs()
         settings.crf = options.crf;
         settings.preset = options.preset;
         settings.audioBitrate = options.audioBitrate;
+        settings.maxRate = options.maxRate;
         std::string error;
         if (!run.video.Open(options.videoFile, settings, error)) {
             run.video.Abandon(false);
@@ -472,6 +513,14 @@ void PlayShow()
     if (run.options.noSound) soundSuppressed = true;
 
     Application->OnModalShown = AnswerLauncherWithGo;
+    // Frames before --from: the show starts at the step they lie in and plays the rest of the
+    // way through the one-pixel scissor.
+    playerStart.step = StepOfFrame(run.options.fromFrame);
+    onJump = [](long next) {
+        run.showFrame = next - 1;
+        run.firstFramePlayed = next;
+        ChooseDrawing(next);
+    };
     // A signal before the show: stop without loading anything.
     if (!stopSignal) RunApplication();
     ShowProgress(true);
