@@ -212,14 +212,15 @@ cp "$work/now.png" "$shots-card-scale2.png"
 xdotool mousemove $((cx + 2 * 294)) $((cy + 2 * 128)) click 1
 go=$(date +%s%N)
 park
-wait_show 120
 # Opaque (XRGB8888, format 1) buffers of 1600x1200 pixels at a buffer scale of 2: 800x600 points.
-grep -q "create_buffer(new id wl_buffer@[0-9]*, [0-9]*, 1600, 1200, 6400, 1)" "$work/stderr" ||
+wait_until 120 grep -q "create_buffer(new id wl_buffer@[0-9]*, [0-9]*, 1600, 1200, 6400, 1)" "$work/stderr" ||
     fail "scale 2: no opaque 1600x1200 buffer for the demo window"
 grep -q "set_buffer_scale(2)" "$work/stderr" || fail "scale 2: no surface drawn at a buffer scale of 2"
+# F11 at once, so that the picture compared is one of the first scene's early frames.
 xdotool key F11
 # 1867x1400 of picture between 66 and 67 columns of black.
 wait_bars 120 66x1360+0+0 66x1360+1934+0
+wait_show 120
 sleep 1  # a few frames at the new size
 kill -STOP "$player"
 shoot "$shots-scale2-f11.png"
