@@ -27,7 +27,7 @@ cases=(
     "tools/capture/tarnis-capture|--list-scenes|0|12281  14406  2:02.80|"
     "tools/capture/tarnis-capture|--from 16 --trace t|2||bad --from: '16' is no scene"
     "tools/capture/tarnis-capture|--from 09 --to 05 --trace t|2||before --from's frame 5965"
-    "tools/capture/tarnis-capture|--from 09 --png p --shots 10|2||--shots 10 lies outside"
+    "tools/capture/tarnis-capture|--from 09 --png p --shots 10|2||--shots asks for frame 10, but this run writes from frame 5965"
     "tarnis|--help extra|2||usage: tarnis"
     "tarnis|-v|2||tarnis: unknown option '-v'"
     "tools/capture/tarnis-capture|--help|0|usage: tarnis-capture|"
