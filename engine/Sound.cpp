@@ -8,6 +8,8 @@
 #include "SoundLibrary.h"
 #include "System.h"
 
+using namespace platform;
+
 // The library's oldest version that offers every call the demo makes.
 static constexpr float requiredVersion = 3.73f;
 static const char* const musicFile = "./data/zxtune.mp3";
@@ -17,7 +19,7 @@ static FSOUND_SAMPLE* musicSample = nullptr;
 
 static void FailSound(const char* text)
 {
-    Application->MessageBox(text, "Error", MB_OK | MB_ICONERROR);
+    Application->MessageBoxA(text, "Error", MB_OK | MB_ICONERROR);
     ExitProcess(1);
 }
 

@@ -17,6 +17,8 @@
 #include "Forms.h"
 #include "PictureDecoder.h"
 
+using namespace platform;
+
 GLuint textureSlots[textureSlotCount];
 
 // Slot k loads file k; some files fill several slots, each with a texture of its own.
@@ -127,7 +129,7 @@ void LoadAllTextures()
             std::string path;
             BuildPicturePath(textureSlotFiles[slot], path);
             std::fprintf(stderr, "tarnis: cannot load %s\n", path.empty() ? textureSlotFiles[slot] : path.c_str());
-            Application->MessageBox("Failed to load data...", "Error", MB_OK | MB_ICONERROR);
+            Application->MessageBoxA("Failed to load data...", "Error", MB_OK | MB_ICONERROR);
         }
     }
 }

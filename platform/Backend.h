@@ -9,6 +9,8 @@
 #include "Forms.h"
 #include "System.h"
 
+namespace platform {
+
 // What a form's drawing surface and a GL context are, for either backend.
 struct DeviceContext {
     TForm* form = nullptr;
@@ -32,7 +34,7 @@ public:
     // Blocks until something may have happened (input, or the next timer due), at most ms.
     virtual void WaitEvents(int milliseconds) = 0;
     virtual void Sleep(unsigned milliseconds) = 0;
-    virtual int MessageBox(const char* text, const char* caption, unsigned flags) = 0;
+    virtual int MessageBoxA(const char* text, const char* caption, unsigned flags) = 0;
 
     // Windows. A form's native window is made when it is first shown or its surface is
     // first given a pixel format.
@@ -57,7 +59,7 @@ public:
     virtual bool SwapBuffers(HDC dc) = 0;
 
     virtual bool EnumCurrentDisplaySettings(DisplayMode* mode) = 0;
-    virtual bool ChangeDisplaySettings(const DisplayMode* mode) = 0;
+    virtual bool ChangeDisplaySettingsA(const DisplayMode* mode) = 0;
     virtual void ShowCursor(bool show) = 0;
     virtual bool OpenLink(const char* url) = 0;
 
@@ -86,3 +88,5 @@ struct HeadlessOptions {
 Backend* CreateHeadlessBackend(const HeadlessOptions& options);
 // Seconds on the headless backend's virtual clock (for the sound library).
 double HeadlessClockSeconds();
+
+}  // namespace platform

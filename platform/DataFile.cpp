@@ -1,11 +1,49 @@
 // DataFile — reading a data file whole. See DataFile.h.
 #include "DataFile.h"
 
+#include <algorithm>
+
+#ifdef _WIN32
+#include "WindowsText.h"
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#endif
+
+#ifdef _WIN32
+
+bool ReadDataFile(const char* path, std::vector<uint8_t>& bytes, size_t maxBytes)
+{
+    bytes.clear();
+    if (!path) return false;
+    // The same checks as elsewhere: a regular file (a disk file: not a pipe or a device), not
+    // empty, within the cap; a pipe is never waited on.
+    HANDLE file = CreateFileW(platform::WideText(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size{};
+    bool ok = GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) && size.QuadPart > 0 &&
+              uint64_t(size.QuadPart) <= maxBytes;
+    if (ok) {
+        bytes.resize(size_t(size.QuadPart));
+        size_t done = 0;
+        while (done < bytes.size()) {
+            DWORD n = 0;
+            const DWORD want = DWORD(std::min<size_t>(bytes.size() - done, 1u << 30));
+            if (!ReadFile(file, bytes.data() + done, want, &n, nullptr) || n == 0) break;
+            done += n;
+        }
+        ok = done == bytes.size();
+    }
+    CloseHandle(file);
+    if (!ok) bytes.clear();
+    return ok;
+}
+
+#else
 
 bool ReadDataFile(const char* path, std::vector<uint8_t>& bytes, size_t maxBytes)
 {
@@ -32,3 +70,5 @@ bool ReadDataFile(const char* path, std::vector<uint8_t>& bytes, size_t maxBytes
     if (!ok) bytes.clear();
     return ok;
 }
+
+#endif

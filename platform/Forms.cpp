@@ -7,6 +7,8 @@
 #include "Backend.h"
 #include "Controls.h"
 
+namespace platform {
+
 static TApplication applicationObject;
 TApplication* Application = &applicationObject;
 
@@ -271,9 +273,9 @@ void TApplication::PollTimers()
     }
 }
 
-int TApplication::MessageBox(const char* text, const char* caption, unsigned flags)
+int TApplication::MessageBoxA(const char* text, const char* caption, unsigned flags)
 {
-    return ActiveBackend().MessageBox(text, caption, flags);
+    return ActiveBackend().MessageBoxA(text, caption, flags);
 }
 
 void TApplication::AddTimer(TTimer* t)
@@ -302,3 +304,5 @@ void TApplication::DestroyForms()
 {
     while (!forms.empty()) delete forms.back();
 }
+
+}  // namespace platform

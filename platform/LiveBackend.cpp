@@ -13,6 +13,11 @@
 
 #include <signal.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+
+#include <thread>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +33,8 @@
 #include "Controls.h"
 #include "DesktopScale.h"
 #include "PngFile.h"
+
+namespace platform {
 
 struct NativeWindow {
     SDL_Window* window = nullptr;
@@ -69,6 +76,27 @@ TShiftState ShiftFrom(uint16_t mod)
 volatile sig_atomic_t endingSignal = 0;
 constexpr unsigned endingGraceSeconds = 3;
 
+#ifdef _WIN32
+// Windows has no such signals: Ctrl+C (as SIGINT) and Ctrl+Break or the console's closing (as
+// SIGTERM) reach a handler on a thread of their own, which then keeps the grace time.
+BOOL WINAPI OnConsoleEnding(DWORD event)
+{
+    const int number = event == CTRL_C_EVENT ? SIGINT : SIGTERM;
+    if (endingSignal) _exit(128 + number);
+    endingSignal = number;
+    std::thread([] {
+        ::Sleep(endingGraceSeconds * 1000);
+        _exit(128 + endingSignal);
+    }).detach();
+    return TRUE;
+}
+
+void CatchEndingSignals()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SetConsoleCtrlHandler(OnConsoleEnding, TRUE);
+}
+#else
 void OnEndingSignal(int number)
 {
     if (endingSignal) _exit(128 + number);
@@ -98,6 +126,7 @@ void CatchEndingSignals()
     action.sa_handler = OnEndingOverdue;
     sigaction(SIGALRM, &action, nullptr);
 }
+#endif
 
 class LiveBackend final : public Backend {
 public:
@@ -137,7 +166,7 @@ public:
 
     void Sleep(unsigned milliseconds) override { SDL_Delay(milliseconds); }
 
-    int MessageBox(const char* text, const char* caption, unsigned flags) override
+    int MessageBoxA(const char* text, const char* caption, unsigned flags) override
     {
         Uint32 kind = (flags & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
         if (InitVideo() && SDL_ShowSimpleMessageBox(kind, caption, text, nullptr) == 0) return 1;
@@ -275,7 +304,7 @@ public:
         return true;
     }
 
-    bool ChangeDisplaySettings(const DisplayMode* mode) override
+    bool ChangeDisplaySettingsA(const DisplayMode* mode) override
     {
         if (!mode) {
             // Back to the desktop's own mode.
@@ -323,8 +352,10 @@ private:
         if (!Application->Title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, Application->Title.c_str());
         // Desktops group and match windows by their class (X11) or app id (Wayland): one plain
         // word, the name of the program and of its desktop entry.
+#ifndef _WIN32
         setenv("SDL_VIDEO_X11_WMCLASS", "tarnis", 1);
         setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tarnis", 1);
+#endif
         if (!OpenVideo(videoError)) {
             if (reportFailure) std::fprintf(stderr, "tarnis: cannot open the display: %s\n", videoError.c_str());
             return false;
@@ -351,6 +382,13 @@ private:
             return false;
         }
         reason.clear();
+#ifdef _WIN32
+        // Windows has its one video system, always there for a person's session.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "windows");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        reason = std::string("windows: ") + SDL_GetError();
+        return false;
+#endif
         struct Driver {
             const char* name;
             const char* variable;  // no session of that kind without it
@@ -438,9 +476,14 @@ private:
     // points becomes pixels here, by the desktop's scale, within the room the display has.
     void ScaleForDesktop(int& width, int& height)
     {
+#ifdef _WIN32
+        // Windows' windows count in pixels too (the program is DPI aware, per monitor).
+        double scale = WindowsDesktopScale();
+#else
         const char* driver = SDL_GetCurrentVideoDriver();
         if (!driver || std::strcmp(driver, "x11") != 0) return;
         double scale = X11DesktopScale();
+#endif
         SDL_Rect room;
         if (scale > 1.0 && SDL_GetDisplayUsableBounds(0, &room) == 0 && width > 0 && height > 0) {
             scale = std::min(scale, std::min(double(room.w) / width, double(room.h) / height));
@@ -637,3 +680,5 @@ Backend* CreateLiveBackend()
     LiveBackend::liveBackend = new LiveBackend();
     return LiveBackend::liveBackend;
 }
+
+}  // namespace platform

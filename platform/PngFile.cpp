@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "Process.h"
+
 bool WritePng(const std::string& path, int width, int height, const uint8_t* rgba, bool bottomUp)
 {
     png_image image{};
@@ -15,7 +17,14 @@ bool WritePng(const std::string& path, int width, int height, const uint8_t* rgb
     image.format = PNG_FORMAT_RGBA;
     // A negative row stride tells libpng the rows run from the bottom up.
     png_int_32 stride = bottomUp ? -width * 4 : width * 4;
+#ifdef _WIN32
+    // libpng would open the path in the system's code page; ours is UTF-8.
+    FILE* file = OpenFile(path, "w");
+    int ok = file && png_image_write_to_stdio(&image, file, 0, rgba, stride, nullptr);
+    if (file && std::fclose(file) != 0) ok = 0;
+#else
     int ok = png_image_write_to_file(&image, path.c_str(), 0, rgba, stride, nullptr);
+#endif
     png_image_free(&image);
     return ok != 0;
 }

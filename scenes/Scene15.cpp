@@ -23,6 +23,8 @@
 #include "System.h"
 #include "Timeline.h"
 
+using namespace platform;
+
 std::function<void(int volume)> onMusicVolumeSent;
 
 // ---- state: set once at program start; nothing resets it, so the scene plays once per run
@@ -147,7 +149,7 @@ static void LoadMultitextureEntryPoints()
 
     pglActiveTextureARB = nullptr;
     pglMultiTexCoord2fARB = nullptr;
-    Application->MessageBox("Your version of OpenGL does not support multitexturing", "Error", MB_OK);
+    Application->MessageBoxA("Your version of OpenGL does not support multitexturing", "Error", MB_OK);
     // The demo window is the application's main form; closing it tears the show down.
     if (Application->MainForm) Application->MainForm->Close();
     Application->Terminate();

@@ -7,6 +7,8 @@
 
 #include "Unit2.h"
 
+using namespace platform;
+
 namespace {
 
 struct PaceCase {

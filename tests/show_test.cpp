@@ -8,6 +8,8 @@
 #include "ShowRunner.h"
 #include "Unit2.h"
 
+using namespace platform;
+
 namespace {
 
 struct StepSpan {

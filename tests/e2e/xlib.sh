@@ -15,12 +15,12 @@ fail() {
     exit 1
 }
 
-# start_x [WxH]: a screen of this size (1280x1024 unless given).
+# start_x [WxH [OPTION...]]: a screen of this size (1280x1024 unless given); the options go to Xvfb.
 start_x() {
     # -displayfd lets Xvfb pick a free display, so scripts can run side by side. A script that
     # starts a second server must not read the first one's number.
     rm -f "$work/display"
-    Xvfb -displayfd 7 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 7>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 7 -screen 0 "${1:-1280x1024}x24" -nolisten tcp "${@:2}" 7>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break

@@ -4,9 +4,8 @@
 // Every pass over the messages is one 10 ms tick of virtual time, so a run is deterministic.
 // Depends on the player's code (app/, engine/, scenes/) and the headless backend.
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cerrno>
@@ -26,12 +25,15 @@
 #include "OffscreenSurface.h"
 #include "PictureFrame.h"
 #include "PngFile.h"
+#include "Process.h"
 #include "Sound.h"
 #include "SoundLibrary.h"
 #include "System.h"
 #include "Unit2.h"
 #include "Unit3.h"
 #include "VideoWriter.h"
+
+using namespace platform;
 
 namespace {
 
@@ -267,18 +269,12 @@ void ShowSummary()
     std::fprintf(stderr, "tarnis-capture: %s\n", line);
 }
 
-bool IsDirectory(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // The caller's relative paths, made absolute before the show changes folder.
 std::string FromCallersFolder(const std::string& path)
 {
-    if (path.empty() || path[0] == '/') return path;
-    char cwd[4096];
-    return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
+    if (path.empty() || IsAbsolutePath(path)) return path;
+    const std::string cwd = CurrentFolder();
+    return cwd.empty() ? path : cwd + "/" + path;
 }
 
 // Whether this GL can draw the surface and the largest points the picture asks for; a
@@ -340,12 +336,8 @@ int main(int argc, char** argv)
 {
     // First of all, a signal stops the capture in order (also where the shell started us with
     // SIGINT ignored, as it does for background jobs).
-    struct sigaction stop = {};
-    stop.sa_handler = OnStopSignal;
-    stop.sa_flags = SA_RESTART;  // file writes in progress carry on; the show stops at its next frame
-    sigemptyset(&stop.sa_mask);
-    sigaction(SIGINT, &stop, nullptr);
-    sigaction(SIGTERM, &stop, nullptr);
+    // File writes in progress carry on; the show stops at its next frame.
+    CatchStopRequests(OnStopSignal);
 
     std::string error;
     if (!ParseCaptureOptions(argc, argv, options, error)) {
@@ -362,7 +354,9 @@ int main(int argc, char** argv)
         return 0;
     }
     // Writes to a reader that went away fail with a message instead of ending the program.
+#ifdef SIGPIPE
     signal(SIGPIPE, SIG_IGN);
+#endif
 
     surfaceWidth = options.width * options.ssaa;
     surfaceHeight = options.height * options.ssaa;
@@ -374,9 +368,9 @@ int main(int argc, char** argv)
 
     // The show's own folder, before any output is made.
     if (!options.dataDir.empty()) {
-        if (!IsDirectory(options.dataDir + "/data"))
+        if (!IsFolder(options.dataDir + "/data"))
             return Refuse(exitUsage, options.dataDir + " has no data/ folder");
-        if (chdir(options.dataDir.c_str()) != 0)
+        if (!EnterFolder(options.dataDir))
             return Refuse(exitUsage, "cannot enter " + options.dataDir + ": " + std::strerror(errno));
     } else {
         std::vector<std::string> lookedIn;
@@ -390,10 +384,10 @@ int main(int argc, char** argv)
     if (!CheckRenderLimits(error)) return Refuse(exitUsage, error);
 
     // Outputs are checked before the show starts, so a bad path costs nothing.
-    if (!options.pngDir.empty() && !IsDirectory(options.pngDir) && mkdir(options.pngDir.c_str(), 0777) != 0)
+    if (!options.pngDir.empty() && !IsFolder(options.pngDir) && !MakeFolder(options.pngDir))
         return Refuse(exitOutput, "cannot create the PNG folder " + options.pngDir + ": " + std::strerror(errno));
     if (!options.traceFile.empty()) {
-        trace = std::fopen(options.traceFile.c_str(), "w");
+        trace = OpenFile(options.traceFile, "w");
         if (!trace)
             return Refuse(exitOutput,
                           "cannot write the trace file " + options.traceFile + ": " + std::strerror(errno));
@@ -417,7 +411,7 @@ int main(int argc, char** argv)
         videoWanted = true;
     }
 
-    progressOnTerminal = isatty(2);
+    progressOnTerminal = StandardErrorIsTerminal();
 
     pictureAspect = options.aspect;
     HeadlessOptions headless;
