@@ -14,6 +14,7 @@
 #include "LoadingScreen.h"
 #include "PictureFrame.h"
 #include "Scenes.h"
+#include "Show.h"
 #include "Sound.h"
 #include "Textures.h"
 #include "Unit3.h"
@@ -28,58 +29,13 @@ const char* const demoWindowCaption = "TARNIS old school style demo. In memory o
 const char* const applicationTitle = "Old style demo by Vemrick '2007";
 
 // ---------------------------------------------------------------------------------------------
-// The steps of the show: Inits in order, the flags cleared after the wait in order, the Done.
-
-namespace {
-
-struct ShowStep {
-    void (*inits[2])();
-    bool* flags[2];
-    void (*done)();
-};
-
-const ShowStep showSteps[] = {
-    {{InitScene01, nullptr}, {&showScene01, nullptr}, DoneScene01},
-    {{InitScene02, nullptr}, {&showScene02, nullptr}, nullptr},
-    {{InitScene03, nullptr}, {&showScene03, nullptr}, DoneScene03},
-    {{InitScene04, nullptr}, {&showScene04, nullptr}, DoneScene04},
-    {{InitScene05, nullptr}, {&showScene05, nullptr}, DoneScene05},
-    {{InitScene06, nullptr}, {&showScene06, nullptr}, DoneScene06},
-    {{InitScene07, InitScene08}, {&showScene07, &showScene08}, DoneScene08},
-    {{InitScene09, nullptr}, {&showScene09, nullptr}, DoneScene09},
-    {{InitScene10, nullptr}, {&showScene10, nullptr}, DoneScene10},
-    {{InitScene11, nullptr}, {&showScene11, nullptr}, DoneScene11},
-    {{InitScene12, nullptr}, {&showScene12, nullptr}, DoneScene12},
-    {{InitScene13, nullptr}, {&showScene13, nullptr}, DoneScene13},
-    {{InitScene14, nullptr}, {&showScene14, nullptr}, nullptr},
-    {{InitScene15, nullptr}, {&showScene15, nullptr}, nullptr},
-};
-
-// The render order differs from the show's order; it matters only where two scenes share a
-// step (scene 08 is drawn before scene 07).
-struct RenderSlot {
-    bool* flag;
-    void (*draw)();
-};
-
-const RenderSlot renderOrder[] = {
-    {&showScene02, DrawScene02}, {&showScene14, DrawScene14}, {&showScene04, DrawScene04},
-    {&showScene12, DrawScene12}, {&showScene10, DrawScene10}, {&showScene01, DrawScene01},
-    {&showScene03, DrawScene03}, {&showScene13, DrawScene13}, {&showScene05, DrawScene05},
-    {&showScene08, DrawScene08}, {&showScene07, DrawScene07}, {&showScene09, DrawScene09},
-    {&showScene11, DrawScene11}, {&showScene06, DrawScene06}, {&showScene15, DrawScene15},
-};
-
-}  // namespace
-
-// ---------------------------------------------------------------------------------------------
 // The window
 
 TForm1::TForm1()
 {
     Caption = demoWindowCaption;
-    ClientWidth = 800;
-    ClientHeight = 600;
+    ClientWidth = pictureWidth;
+    ClientHeight = pictureHeight;
     // Opens at 800 by 600, and today's desktops may make it any size: the picture follows.
     BorderStyle = TBorderStyle::bsSizeable;
     CenterOnDesktop = true;
@@ -332,13 +288,14 @@ void TForm1::FormActivate(TObject* Sender)
     if (!quitRequested && !Closed()) {
         for (const ShowStep& step : showSteps) {
             ++sequencerStep;
-            for (auto init : step.inits)
-                if (init) init();
+            for (int scene : step.scenes)
+                if (scene) SceneByNumber(scene).init();
             // A step whose Init closed the window (no multitexture) ends the show here.
             if (!WaitForStep()) break;
-            for (bool* flag : step.flags)
-                if (flag) *flag = false;
-            if (step.done) step.done();
+            for (int scene : step.scenes)
+                if (scene) *SceneByNumber(scene).flag = false;
+            for (int scene : step.scenes)
+                if (scene && SceneByNumber(scene).done) SceneByNumber(scene).done();
             if (onStepDone) onStepDone(sequencerStep);
             LogPace();
         }
@@ -404,15 +361,17 @@ void DrawShowFrame()
     glLoadIdentity();
     gluLookAt(0.0, 0.0, 14.0, cameraTargetX, 0.0, 0.0, 0.0, 1.0, 0.0);
     glPushMatrix();
-    for (const RenderSlot& slot : renderOrder)
-        if (*slot.flag) slot.draw();
+    for (const ShowScene& scene : showScenes)
+        if (*scene.flag) scene.draw();
     glPopMatrix();
 }
 
 void DrawThroughOnePixel(bool on)
 {
     if (on) {
-        glScissor(0, 0, 1, 1);
+        // The picture's own corner pixel, so the bars beside it are never drawn on.
+        const PictureFrame& frame = CurrentPictureFrame();
+        glScissor(frame.x, frame.y, 1, 1);
         glEnable(GL_SCISSOR_TEST);
     } else {
         glDisable(GL_SCISSOR_TEST);

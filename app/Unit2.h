@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "Forms.h"
+#include "Show.h"
 #include "System.h"
 
 class TForm1 : public platform::TForm {
@@ -67,12 +68,14 @@ void DrawShowFrame();
 // the missed frames too, at most cap in one tick; only the newest of them is drawn in full.
 // Returns how many frames this tick plays, given the ticks elapsed since the first frame
 // (0 on it) and the frames played so far.
-constexpr double showTickSeconds = 0.01;
+constexpr double showTickSeconds = 1.0 / showFramesPerSecond;
 constexpr int maxFramesPerTick = 10;
 int FramesToPlay(long elapsedTicks, long framesPlayed, int cap);
 
-// With on, what is drawn next goes through a one-pixel scissor: the scenes' numbers and GL
-// state advance as in a full frame at almost no fill cost. With off, frames are drawn in full.
+// With on, what is drawn next goes through a one-pixel scissor (a pixel of the picture, never of
+// the bars beside it): the scenes' numbers and GL state advance as in a full frame at almost no
+// fill cost. With off, frames are drawn in full. The player, the capture tool and the tests
+// all skip frames through it.
 void DrawThroughOnePixel(bool on);
 
 // The program's run, as the entry point makes it (the capture tool and the tests make the same,

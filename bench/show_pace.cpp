@@ -27,6 +27,7 @@
 #include "DemoState.h"
 #include "Forms.h"
 #include "OpaqueDots.h"
+#include "Show.h"
 #include "Sound.h"
 #include "SoundLibrary.h"
 #include "System.h"

@@ -1,8 +1,6 @@
 // DemoState — definitions and initial values of the program-wide variables.
 #include "DemoState.h"
 
-#include <cstdio>
-
 bool launcherCancelled = false;
 bool fullScreen = true;
 
@@ -44,20 +42,4 @@ void ResetSceneNumbers()
     sceneParamA = 0.0f;
     sceneParamB = 0.0f;
     sceneParamC = 0.0f;
-}
-
-std::string ActiveSceneNumbers()
-{
-    const bool* flags[] = {&showScene01, &showScene02, &showScene03, &showScene04, &showScene05,
-                           &showScene06, &showScene07, &showScene08, &showScene09, &showScene10,
-                           &showScene11, &showScene12, &showScene13, &showScene14, &showScene15};
-    std::string s;
-    for (int i = 0; i < 15; ++i) {
-        if (!*flags[i]) continue;
-        char nn[4];
-        std::snprintf(nn, sizeof nn, "%02d", i + 1);
-        if (!s.empty()) s += '+';
-        s += nn;
-    }
-    return s;
 }

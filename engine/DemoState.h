@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 // Launcher's choice.
 extern bool launcherCancelled;
@@ -50,7 +49,3 @@ extern double cameraTargetX;
 
 // Resets the four shared numbers, as the Inits of scenes 02 to 15 do.
 void ResetSceneNumbers();
-
-// The two-digit numbers of the scenes whose flags are set, in show order, joined by '+' ("07+08");
-// what a trace or a benchmark names the frame's scenes by.
-std::string ActiveSceneNumbers();

@@ -40,6 +40,6 @@ const PictureFrame& CurrentPictureFrame()
 
 float PicturePixels(float px)
 {
-    if (currentFrame.height == 600) return px;
-    return float(double(px) * currentFrame.height / 600.0);
+    if (currentFrame.height == pictureHeight) return px;
+    return float(double(px) * currentFrame.height / double(pictureHeight));
 }

@@ -11,11 +11,15 @@
 // bars where the surface is wider or taller.
 enum class PictureAspect { Fill, Keep };
 
+// The picture as the show was made: 800 by 600 pixels.
+constexpr int pictureWidth = 800;
+constexpr int pictureHeight = 600;
+
 struct PictureFrame {
     int x = 0;
     int y = 0;
-    int width = 800;
-    int height = 600;
+    int width = pictureWidth;
+    int height = pictureHeight;
 };
 
 // The picture's aspect on every surface of this run (the window and the capture tool set it).

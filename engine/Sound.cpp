@@ -4,7 +4,10 @@
 // process exit.
 #include "Sound.h"
 
+#include <string>
+
 #include "Forms.h"
+#include "Report.h"
 #include "SoundLibrary.h"
 #include "System.h"
 
@@ -29,15 +32,24 @@ bool StartSound()
 {
     if (soundSuppressed) return false;
     if (FSOUND_GetVersion() < requiredVersion) FailSound("FMOD version error.");
-    if (!FSOUND_Init(44100, 32, 0)) FailSound("FMOD init error.");
+    if (!FSOUND_Init(soundMixRate, 32, 0)) FailSound("FMOD init error.");
     return true;
 }
 
 void StartMusic()
 {
     // A missing or broken file gives no sample, and playing no sample does nothing: the show
-    // then runs silent with a flat spectrum.
+    // then runs silent with a flat spectrum. Standard error says which file and why (the show
+    // never had a box for this).
     musicSample = FSOUND_Sample_Load(FSOUND_FREE, musicFile, FSOUND_LOOP_NORMAL, 0, 0);
+    const std::string problem = SoundLibraryLoadProblem();
+    if (!problem.empty()) {
+        char folder[4096];
+        const size_t length = GetCurrentDirectoryA(folder, sizeof folder);
+        const std::string path = length > 0 ? std::string(folder, length) + "/" + (musicFile + 2) : musicFile;
+        if (musicSample) Report("the music %s is %s: it plays what is there", path.c_str(), problem.c_str());
+        else Report("cannot play the music %s: %s; the show plays silently", path.c_str(), problem.c_str());
+    }
     FSOUND_PlaySound(0, musicSample);
 }
 

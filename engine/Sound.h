@@ -3,6 +3,9 @@
 // Depends on platform/SoundLibrary and the application's message box.
 #pragma once
 
+// Samples a second of the mixed output (the capture tool's video takes its music at this rate).
+constexpr int soundMixRate = 44100;
+
 // Set by the capture tool's --no-sound: StartSound then reports failure at once, with no box,
 // and the show runs without music and spectrum.
 extern bool soundSuppressed;

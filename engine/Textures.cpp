@@ -11,11 +11,13 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <set>
 #include <string>
 
 #include "DemoState.h"
 #include "Forms.h"
 #include "PictureDecoder.h"
+#include "Report.h"
 
 using namespace platform;
 
@@ -39,19 +41,24 @@ constexpr int textureSideLimit = 4096;
 
 // A URL goes to the picture loader as it stands (ours reads local files only, so it fails
 // there). Anything else is relative to the start directory; the names use the old separator.
-bool BuildPicturePath(const char* fileName, std::string& path)
+bool BuildPicturePath(const char* fileName, std::string& path, std::string* problem = nullptr)
 {
     if (std::strstr(fileName, "http://")) {
         path = fileName;
     } else {
         const size_t dirLength = strnlen(startDirectory, startDirectorySize);
         // Without a captured directory there is no root to read from.
-        if (dirLength == 0 || dirLength == startDirectorySize) return false;
+        if (dirLength == 0 || dirLength == startDirectorySize) {
+            if (problem) *problem = "no start folder to read it from";
+            return false;
+        }
         path.assign(startDirectory, dirLength);
         path += '/';
         for (const char* c = fileName; *c; ++c) path += *c == '\\' ? '/' : *c;
     }
-    return path.size() + 1 <= size_t(PATH_MAX);
+    if (path.size() + 1 <= size_t(PATH_MAX)) return true;
+    if (problem) *problem = "the path is longer than the system allows";
+    return false;
 }
 
 }  // namespace
@@ -76,17 +83,18 @@ int TextureSide(int pictureSide, int maxSize)
     return int(result);
 }
 
-bool LoadTextureFile(const char* fileName, GLuint* textureName)
+bool LoadTextureFile(const char* fileName, GLuint* textureName, std::string* problem)
 {
     if (!fileName || !textureName) return false;
     std::string path;
-    if (!BuildPicturePath(fileName, path)) return false;
+    if (!BuildPicturePath(fileName, path, problem)) return false;
 
-    Picture* picture = LoadPicture(path.c_str());
+    Picture* picture = LoadPicture(path.c_str(), problem);
     if (!picture) return false;
 
     const int maxSize = MaxTextureSide();
-    if (maxSize < 1) {  // no rendering context
+    if (maxSize < 1) {
+        if (problem) *problem = "no OpenGL context to load it into";
         FreePicture(picture);
         return false;
     }
@@ -97,7 +105,8 @@ bool LoadTextureFile(const char* fileName, GLuint* textureName)
     const int texH = TextureSide(heightPx, maxSize);
 
     std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[size_t(texW) * size_t(texH) * 4]);
-    const bool rendered = pixels && RenderPicture(picture, pixels.get(), texW, texH);
+    if (!pixels && problem) *problem = "out of memory for a " + std::to_string(texW) + " x " + std::to_string(texH) + " texture";
+    const bool rendered = pixels && RenderPicture(picture, pixels.get(), texW, texH, problem);
     FreePicture(picture);
     if (!rendered) return false;
 
@@ -108,8 +117,10 @@ bool LoadTextureFile(const char* fileName, GLuint* textureName)
     // the whole chain at once instead of growing it level by level (a third fewer page faults,
     // most of the upload's cost under software rendering); the filters then become GL_LINEAR.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    if (gluBuild2DMipmaps(GL_TEXTURE_2D, 3, texW, texH, GL_RGBA, GL_UNSIGNED_BYTE, pixels.get()) != 0) {
+    if (const GLint error = gluBuild2DMipmaps(GL_TEXTURE_2D, 3, texW, texH, GL_RGBA, GL_UNSIGNED_BYTE, pixels.get())) {
         // Out of memory in GLU: report it rather than keep a texture without pictures.
+        if (problem) *problem = std::string("GLU cannot make its mipmaps (") +
+                                reinterpret_cast<const char*>(gluErrorString(GLenum(error))) + ")";
         glDeleteTextures(1, &name);
         return false;
     }
@@ -121,14 +132,18 @@ bool LoadTextureFile(const char* fileName, GLuint* textureName)
 
 void LoadAllTextures()
 {
+    // A file that fills several slots fails in each; its line is written once.
+    std::set<std::string> reported;
     for (int slot = 0; slot < textureSlotCount; ++slot) {
         // A signal or a display gone away ends the program between two pictures, not after all.
         if (Application->EndRequested()) return;
-        if (!LoadTextureFile(textureSlotFiles[slot], &textureSlots[slot])) {
-            // The box does not say which file; the terminal does.
+        std::string problem;
+        if (!LoadTextureFile(textureSlotFiles[slot], &textureSlots[slot], &problem)) {
+            // The box does not say which file or why; the terminal does.
             std::string path;
             BuildPicturePath(textureSlotFiles[slot], path);
-            std::fprintf(stderr, "tarnis: cannot load %s\n", path.empty() ? textureSlotFiles[slot] : path.c_str());
+            if (path.empty()) path = textureSlotFiles[slot];
+            if (reported.insert(path).second) Report("cannot load the picture %s: %s", path.c_str(), problem.c_str());
             Application->MessageBoxA("Failed to load data...", "Error", MB_OK | MB_ICONERROR);
         }
     }

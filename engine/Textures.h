@@ -5,6 +5,8 @@
 
 #include <GL/gl.h>
 
+#include <string>
+
 constexpr int textureSlotCount = 32;
 extern GLuint textureSlots[textureSlotCount];
 // The file each slot loads, relative to startDirectory, with the old '\\' separator.
@@ -16,7 +18,9 @@ int MaxTextureSide();
 // The side a picture side becomes: the power of two nearest on a log scale, at most maxSize.
 int TextureSide(int pictureSide, int maxSize);
 
-// Loads one picture into a new texture; false (and no name generated) on any failure.
-bool LoadTextureFile(const char* fileName, GLuint* textureName);
+// Loads one picture into a new texture; false (and no name generated) on any failure, with the
+// reason in problem when given.
+bool LoadTextureFile(const char* fileName, GLuint* textureName, std::string* problem = nullptr);
 // Loads slots 1..32 in order; a failed slot shows "Failed to load data..." and loading goes on.
+// Standard error names each file that failed and why, once even when it fills several slots.
 void LoadAllTextures();

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Backend.h"
+#include "Report.h"
 #include "Controls.h"
 
 namespace platform {
@@ -80,7 +81,7 @@ int TForm::ShowModal()
     if (Application->OnModalShown) Application->OnModalShown(this);
     if (!closed && !Application->Terminated && ModalResult == 0 && !ActiveBackend().HasDesktop()) {
         // Nobody could ever answer it: end the run instead of waiting for ever.
-        std::fprintf(stderr, "tarnis: a window waits for an answer that nobody can give in a headless run\n");
+        Report("a window waits for an answer that nobody can give in a headless run");
         Application->Terminate();
     }
     while (!closed && !Application->Terminated && ModalResult == 0) {

@@ -12,6 +12,7 @@
 #include <SDL_shape.h>
 
 #include <signal.h>
+#include <strings.h>
 #include <unistd.h>
 #ifdef _WIN32
 #include <windows.h>
@@ -33,6 +34,7 @@
 #include "Controls.h"
 #include "DesktopScale.h"
 #include "PngFile.h"
+#include "WaylandSeat.h"
 
 namespace platform {
 
@@ -40,6 +42,14 @@ struct NativeWindow {
     SDL_Window* window = nullptr;
     bool gl = false;       // the surface belongs to OpenGL; otherwise the form's picture is shown
     bool hitTest = false;  // left presses reach the form through the hit test
+    // Where the video system has no plain framebuffer (Wayland) the picture goes through a
+    // renderer of its own.
+    SDL_Renderer* renderer = nullptr;
+    // How the form's transparent colour is kept from sight: cut away by the window's shape, made
+    // see-through in a window with an alpha channel, or else painted in the form's colour.
+    bool shaped = false;
+    bool seeThrough = false;
+    bool paintFailed = false;  // said once
 };
 
 namespace {
@@ -177,7 +187,12 @@ public:
 
     void ShowWindow(TForm& form) override
     {
-        if (!form.Handle() && !CreateNativeWindow(form, false)) return;
+        if (!form.Handle() && !CreateNativeWindow(form, false)) {
+            // Nobody could answer a window that is not there: the run ends, saying why.
+            std::fprintf(stderr, "tarnis: cannot open the window \"%s\": %s\n", WindowTitle(form), SDL_GetError());
+            Application->Terminate();
+            return;
+        }
         SDL_ShowWindow(form.Handle()->window);
         SDL_RaiseWindow(form.Handle()->window);
         // A window that is shown is the active one and takes the keyboard, with a window manager
@@ -196,6 +211,7 @@ public:
             SDL_SetCursor(SDL_GetDefaultCursor());
             cursorShown = TCursor::crDefault;
         }
+        if (w->renderer) SDL_DestroyRenderer(w->renderer);
         if (insideHitTest) {
             // SDL is still handling this window's press: hide it now, destroy it afterwards.
             SDL_HideWindow(w->window);
@@ -247,6 +263,8 @@ public:
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        // Opaque: a compositor would let the desktop through wherever a scene leaves alpha below 1.
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, (pfd.dwFlags & PFD_DOUBLEBUFFER) ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
         // The 32-bit depth buffer the window asks for is rare; 24 bits draws the same show.
@@ -258,6 +276,7 @@ public:
                 return true;
             }
         }
+        std::fprintf(stderr, "tarnis: cannot open an OpenGL window: %s\n", SDL_GetError());
         return false;
     }
 
@@ -348,6 +367,11 @@ private:
         // Painted windows use the plain X framebuffer: an accelerated one would make SDL build
         // the window anew, losing its shape and its place.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // A Wayland compositor switches no display modes; SDL's stand-ins for them stretch a
+        // smaller picture over the screen. Without them the full-screen choice finds no 800 by
+        // 600 mode there, says so, and covers the desktop at its own size, as on any screen
+        // without that mode.
+        SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_MODE_EMULATION, "0");
         // The application's title names its windows to the desktop (the taskbar's entry).
         if (!Application->Title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, Application->Title.c_str());
         // Desktops group and match windows by their class (X11) or app id (Wayland): one plain
@@ -373,15 +397,37 @@ private:
     // Only drivers that put a window before a person count as a display: without one SDL would
     // pick a driver that shows nothing (offscreen, KMS) and the run would wait unseen. A driver
     // named in SDL_VIDEODRIVER is taken as asked (the tests choose offscreen ones on purpose).
+    // Wayland is asked first whether a person could use a window there at all (SDL would crash
+    // on a compositor without input seats); if not, X11 is taken when there is one.
     static bool OpenVideo(std::string& reason)
     {
+        reason.clear();
         const char* asked = std::getenv("SDL_VIDEODRIVER");
         if (asked && *asked) {
+            std::string drivers = asked, why;
+#ifdef _WIN32
+            const std::string others = drivers;  // no Wayland here
+#else
+            const std::string others = DriversBesides(drivers, "wayland");
+#endif
+            if (others != drivers && !WaylandSeatUsable(why)) {
+                drivers = others;
+                const char* x11 = std::getenv("DISPLAY");
+                if (drivers.empty() && (!x11 || !*x11)) {
+                    reason = "wayland (" + WaylandName() + "): " + why;
+                    return false;
+                }
+                if (drivers.empty()) {
+                    std::fprintf(stderr, "tarnis: %s; the windows open on X11 (%s) instead\n", why.c_str(), x11);
+                    drivers = "x11";
+                }
+            }
+            // Above the environment's own choice, which SDL would otherwise read again.
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
             reason = SDL_GetError();
             return false;
         }
-        reason.clear();
 #ifdef _WIN32
         // Windows has its one video system, always there for a person's session.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "windows");
@@ -396,12 +442,37 @@ private:
         for (Driver driver : {Driver{"x11", "DISPLAY"}, Driver{"wayland", "WAYLAND_DISPLAY"}}) {
             const char* value = std::getenv(driver.variable);
             if (!value || !*value) continue;
+            std::string why;
+            if (std::strcmp(driver.name, "wayland") == 0 && !WaylandSeatUsable(why)) {
+                reason += std::string(reason.empty() ? "" : "; ") + driver.name + " (" + value + "): " + why;
+                continue;
+            }
             SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.name);
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
             reason += std::string(reason.empty() ? "" : "; ") + driver.name + " (" + value + "): " + SDL_GetError();
         }
         if (reason.empty()) reason = "neither DISPLAY nor WAYLAND_DISPLAY is set";
         return false;
+    }
+
+    // The comma list of drivers that SDL reads, without the one named.
+    static std::string DriversBesides(const std::string& drivers, const char* name)
+    {
+        std::string rest;
+        size_t start = 0;
+        while (start <= drivers.size()) {
+            size_t end = std::min(drivers.find(',', start), drivers.size());
+            const std::string one = drivers.substr(start, end - start);
+            if (strcasecmp(one.c_str(), name) != 0) rest += (rest.empty() ? "" : ",") + one;
+            start = end + 1;
+        }
+        return rest;
+    }
+
+    static std::string WaylandName()
+    {
+        const char* name = std::getenv("WAYLAND_DISPLAY");
+        return name && *name ? name : "wayland-0";
     }
 
 public:
@@ -442,13 +513,34 @@ private:
         const bool coverDisplay = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP &&
                                   SDL_GetDisplayBounds(0, &display) == 0;
         SDL_Window* window = nullptr;
-        if (!withGL && form.TransparentColor) window = CreateShapedWindow(form, x, y, flags);
+        bool shaped = false;
+        // A painted window where the video system has no plain framebuffer is drawn with GL;
+        // with a transparent colour it asks for an alpha channel that the compositor honours.
+        // SDL applies the see-through setting to every window it has: the card is gone before
+        // the demo window, which is opaque, is made.
+        const bool rendered = !withGL && !PlainFramebuffer();
+        const bool alphaWanted = rendered && form.TransparentColor;
+        SDL_SetHint(SDL_HINT_VIDEO_EGL_ALLOW_TRANSPARENCY, alphaWanted ? "1" : "0");
+        // Drawn at the output's own pixels, each of the form's pixels a whole square of them.
+        if (rendered) flags |= SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (alphaWanted) SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+        if (!withGL && form.TransparentColor && !rendered) window = CreateShapedWindow(form, x, y, flags, shaped);
         // Made at the display's size and place, the window covers it also where no window manager
         // takes up the full-screen request.
         if (!window && coverDisplay)
             window = SDL_CreateWindow(WindowTitle(form), display.x, display.y, display.w, display.h, flags);
         if (!window) window = SDL_CreateWindow(WindowTitle(form), x, y, width, height, flags);
+        // The renderer may make the window anew, for a GL version of its own.
+        SDL_Renderer* renderer = window && rendered ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+        if (alphaWanted) SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+        if (window && rendered && !renderer) {
+            SDL_DestroyWindow(window);
+            window = nullptr;
+        }
         if (!window) return false;
+        int alphaBits = 0;
+        const bool seeThrough = renderer && form.TransparentColor && SDL_GL_GetAttribute(SDL_GL_ALPHA_SIZE, &alphaBits) == 0 &&
+                                alphaBits > 0;
         // Leaving the full screen gives the window the size the form asked for.
         if (coverDisplay) SDL_SetWindowSize(window, width, height);
         if (fullScreen) {
@@ -462,6 +554,9 @@ private:
         auto* native = new NativeWindow;
         native->window = window;
         native->gl = withGL;
+        native->renderer = renderer;
+        native->shaped = shaped;
+        native->seeThrough = seeThrough;
         // A form with controls may ask, from a mouse-down handler, to be moved with the mouse;
         // on X11 only the window manager can do that well, so left presses go through SDL's hit
         // test, which hands the press to the window manager when a handler asked for the move.
@@ -493,7 +588,15 @@ private:
         height = int(std::lround(height * scale));
     }
 
-    SDL_Window* CreateShapedWindow(TForm& form, int x, int y, Uint32 flags)
+    // Wayland gives a window only what its client draws with GL or shares in its own buffers;
+    // SDL 2.26 makes no framebuffer for it without a renderer.
+    static bool PlainFramebuffer()
+    {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        return !driver || std::strcmp(driver, "wayland") != 0;
+    }
+
+    SDL_Window* CreateShapedWindow(TForm& form, int x, int y, Uint32 flags, bool& shaped)
     {
         SDL_Window* window = SDL_CreateShapedWindow(WindowTitle(form), unsigned(x), unsigned(y),
                                                     unsigned(form.ClientWidth), unsigned(form.ClientHeight), flags);
@@ -511,7 +614,8 @@ private:
         mode.parameters.colorKey = SDL_Color{Uint8(form.TransparentColorValue >> 16),
                                              Uint8(form.TransparentColorValue >> 8), Uint8(form.TransparentColorValue), 255};
         // SDL moves a shaped window to its place when it gets its first shape.
-        if (!picture || SDL_SetWindowShape(window, picture, &mode) != 0) {
+        shaped = picture && SDL_SetWindowShape(window, picture, &mode) == 0;
+        if (!shaped) {
             std::fprintf(stderr, "tarnis: cannot shape the window (%s); it is shown whole\n", SDL_GetError());
             SDL_SetWindowPosition(window, x, y);
         }
@@ -533,17 +637,47 @@ private:
     {
         NativeWindow* w = form.Handle();
         if (!w || w->gl) return;
-        SDL_Surface* target = SDL_GetWindowSurface(w->window);
-        if (!target) return;
         TCanvas canvas(form.ClientWidth, form.ClientHeight);
         form.Paint(canvas);
+        if (form.TransparentColor && !w->shaped) HideTransparentColor(canvas, form, w->seeThrough);
         SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(canvas.Pixels.data(), canvas.Width, canvas.Height,
                                                                   32, canvas.Width * 4, SDL_PIXELFORMAT_RGBA32);
-        if (!picture) return;
-        SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
-        SDL_BlitSurface(picture, nullptr, target, nullptr);
-        SDL_FreeSurface(picture);
-        SDL_UpdateWindowSurface(w->window);
+        bool shown = false;
+        if (picture && w->renderer) {
+            SDL_Texture* texture = SDL_CreateTextureFromSurface(w->renderer, picture);
+            if (texture) {
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(w->renderer, 0, 0, 0, 0);
+                shown = SDL_RenderClear(w->renderer) == 0 && SDL_RenderCopy(w->renderer, texture, nullptr, nullptr) == 0;
+                if (shown) SDL_RenderPresent(w->renderer);
+                SDL_DestroyTexture(texture);
+            }
+        } else if (picture) {
+            SDL_Surface* target = SDL_GetWindowSurface(w->window);
+            SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+            shown = target && SDL_BlitSurface(picture, nullptr, target, nullptr) == 0 &&
+                    SDL_UpdateWindowSurface(w->window) == 0;
+        }
+        if (picture) SDL_FreeSurface(picture);
+        if (!shown && !w->paintFailed) {
+            w->paintFailed = true;
+            std::fprintf(stderr, "tarnis: cannot draw the window \"%s\": %s\n", WindowTitle(form), SDL_GetError());
+        }
+    }
+
+    // Where no shape cuts the transparent colour away, it is made see-through (a window with an
+    // alpha channel; premultiplied, so black as well) or else takes the form's own colour: the
+    // colour itself is never seen.
+    static void HideTransparentColor(TCanvas& canvas, const TForm& form, bool seeThrough)
+    {
+        const uint8_t key[3] = {uint8_t(form.TransparentColorValue >> 16), uint8_t(form.TransparentColorValue >> 8),
+                                uint8_t(form.TransparentColorValue)};
+        const uint8_t fill[4] = {uint8_t(seeThrough ? 0 : form.Color >> 16), uint8_t(seeThrough ? 0 : form.Color >> 8),
+                                 uint8_t(seeThrough ? 0 : form.Color), uint8_t(seeThrough ? 0 : 255)};
+        for (size_t i = 0; i + 3 < canvas.Pixels.size(); i += 4) {
+            uint8_t* p = &canvas.Pixels[i];
+            if (p[0] == key[0] && p[1] == key[1] && p[2] == key[2]) std::memcpy(p, fill, 4);
+        }
     }
 
     void SetCursorOver(TForm& form, int x, int y)

@@ -35,12 +35,24 @@ struct Picture {
 
 namespace {
 
+void SetProblem(std::string* problem, std::string text)
+{
+    if (problem) *problem = std::move(text);
+}
+
+std::string SizeText(uint64_t width, uint64_t height)
+{
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
 struct TurboHandle {
     tjhandle handle = tjInitDecompress();
     ~TurboHandle()
     {
         if (handle) tjDestroy(handle);
     }
+    // The decoder's own words about its last failure.
+    std::string Error() const { return handle ? tjGetErrorStr2(handle) : "the JPEG decoder cannot start"; }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -161,18 +173,28 @@ void CmykToRgb(std::vector<uint8_t>& pixels, size_t count)
 // ---------------------------------------------------------------------------------------------
 // Public functions
 
-Picture* LoadPicture(const char* path)
+Picture* LoadPicture(const char* path, std::string* problem)
 {
     // Only local files: a URL is not fetched.
-    if (!path || std::strstr(path, "://")) return nullptr;
+    if (path && std::strstr(path, "://")) {
+        SetProblem(problem, "a URL (only local files are read)");
+        return nullptr;
+    }
     std::vector<uint8_t> jpeg;
-    if (!ReadDataFile(path, jpeg)) return nullptr;
-    return PictureFromBytes(std::move(jpeg));
+    if (!ReadDataFile(path, jpeg, maxDataFileBytes, problem)) return nullptr;
+    return PictureFromBytes(std::move(jpeg), problem);
 }
 
-Picture* PictureFromBytes(std::vector<uint8_t> jpeg)
+Picture* PictureFromBytes(std::vector<uint8_t> jpeg, std::string* problem)
 {
-    if (jpeg.empty() || jpeg.size() > maxDataFileBytes) return nullptr;
+    if (jpeg.empty()) {
+        SetProblem(problem, "empty");
+        return nullptr;
+    }
+    if (jpeg.size() > maxDataFileBytes) {
+        SetProblem(problem, "larger than " + std::to_string(maxDataFileBytes >> 20) + " MiB");
+        return nullptr;
+    }
     Picture* picture = new Picture;
     picture->jpeg = std::move(jpeg);
     TurboHandle tj;
@@ -181,6 +203,10 @@ Picture* PictureFromBytes(std::vector<uint8_t> jpeg)
         tjDecompressHeader3(tj.handle, picture->jpeg.data(), (unsigned long)picture->jpeg.size(),
                             &picture->width, &picture->height, &subsampling, &picture->colorspace) != 0 ||
         picture->width < 1 || picture->height < 1) {
+        // A JPEG's first bytes with a header that does not parse: most often a file cut short.
+        const bool jpegStart = picture->jpeg.size() >= 3 && picture->jpeg[0] == 0xFF && picture->jpeg[1] == 0xD8 &&
+                               picture->jpeg[2] == 0xFF;
+        SetProblem(problem, std::string(jpegStart ? "cut short or damaged (" : "not a JPEG picture (") + tj.Error() + ")");
         delete picture;
         return nullptr;
     }
@@ -202,7 +228,8 @@ void GetPictureSize(const Picture* picture, int* width, int* height)
     *height = picture->height;
 }
 
-bool DecodePicture(Picture* picture, int texW, int texH, std::vector<uint8_t>& rgb, int* width, int* height)
+bool DecodePicture(Picture* picture, int texW, int texH, std::vector<uint8_t>& rgb, int* width, int* height,
+                   std::string* problem)
 {
     const bool cmyk = picture->colorspace == TJCS_CMYK || picture->colorspace == TJCS_YCCK;
     const uint64_t pixelSize = cmyk ? 4 : 3;
@@ -210,7 +237,12 @@ bool DecodePicture(Picture* picture, int texW, int texH, std::vector<uint8_t>& r
     const uint64_t h = uint64_t(picture->height);
 
     // Several scans: the decoder holds all coefficients (2 bytes each) whatever it outputs.
-    if (picture->multiScan && w * h * uint64_t(picture->components) * 2 > decodeBudgetBytes) return false;
+    const std::string tooLarge = "too large: " + SizeText(w, h) + " pixels need more than " +
+                                 std::to_string(decodeBudgetBytes >> 20) + " MiB to decode";
+    if (picture->multiScan && w * h * uint64_t(picture->components) * 2 > decodeBudgetBytes) {
+        SetProblem(problem, tooLarge);
+        return false;
+    }
 
     // Let the decoder shrink by 1/2, 1/4 or 1/8 (its fast paths) as long as the result still
     // covers the texture, then further if the output would not fit the budget.
@@ -220,19 +252,29 @@ bool DecodePicture(Picture* picture, int texW, int texH, std::vector<uint8_t>& r
     while (denom < 8 && scaled(w, denom) * scaled(h, denom) * pixelSize > decodeBudgetBytes) denom *= 2;
     const uint64_t outW = scaled(w, denom);
     const uint64_t outH = scaled(h, denom);
-    if (outW * outH * pixelSize > decodeBudgetBytes) return false;
+    if (outW * outH * pixelSize > decodeBudgetBytes) {
+        SetProblem(problem, tooLarge);
+        return false;
+    }
 
     TurboHandle tj;
-    if (!tj.handle) return false;
+    if (!tj.handle) {
+        SetProblem(problem, tj.Error());
+        return false;
+    }
     try {
         rgb.resize(size_t(outW * outH * pixelSize));
     } catch (const std::bad_alloc&) {
+        SetProblem(problem, "out of memory for " + SizeText(outW, outH) + " pixels");
         return false;
     }
     // Any warning (a truncated or damaged stream) counts as failure: no half-grey pictures.
     const int flags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
     if (tjDecompress2(tj.handle, picture->jpeg.data(), (unsigned long)picture->jpeg.size(), rgb.data(), int(outW),
                       int(outW * pixelSize), int(outH), cmyk ? TJPF_CMYK : TJPF_RGB, flags) != 0) {
+        const std::string words = tj.Error();
+        const bool cut = words.find("Premature end") != std::string::npos;
+        SetProblem(problem, std::string(cut ? "cut short" : "damaged") + " (" + words + ")");
         return false;
     }
     if (cmyk) CmykToRgb(rgb, size_t(outW * outH));
@@ -299,11 +341,11 @@ void ResamplePicture(const uint8_t* rgb, int width, int height, uint8_t* rgba, i
     }
 }
 
-bool RenderPicture(Picture* picture, uint8_t* rgba, int texW, int texH)
+bool RenderPicture(Picture* picture, uint8_t* rgba, int texW, int texH, std::string* problem)
 {
     std::vector<uint8_t> rgb;
     int width = 0, height = 0;
-    if (!DecodePicture(picture, texW, texH, rgb, &width, &height)) return false;
+    if (!DecodePicture(picture, texW, texH, rgb, &width, &height, problem)) return false;
     ResamplePicture(rgb.data(), width, height, rgba, texW, texH);
     return true;
 }

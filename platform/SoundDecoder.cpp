@@ -67,30 +67,44 @@ off_t SeekBytes(void* handle, off_t offset, int whence)
 
 // An info frame that claims more frames than the bytes could hold lies: trusting it would send
 // mpg123's gapless and resampling arithmetic through billions of frames. A plain handle (no
-// gapless cut, the file's own format) reads the claim cheaply.
-bool ClaimsMoreFramesThanFit(MemoryStream& stream)
+// gapless cut, the file's own format) reads the claim cheaply. Returns the claimed length in
+// seconds when it is such a lie, 0 otherwise.
+double ImpossibleClaimSeconds(MemoryStream& stream)
 {
     mpg123_handle* probe = mpg123_new(nullptr, nullptr);
-    if (!probe) return false;
-    off_t claimed = 0;
+    if (!probe) return 0.0;
+    off_t claimedFrames = 0;
+    double seconds = 0.0;
     mpg123_param(probe, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
     mpg123_param(probe, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
     if (mpg123_replace_reader_handle(probe, ReadBytes, SeekBytes, nullptr) == MPG123_OK &&
         mpg123_open_handle(probe, &stream) == MPG123_OK) {
-        claimed = mpg123_framelength(probe);
+        claimedFrames = mpg123_framelength(probe);
+        long rate = 0;
+        int channels = 0, encoding = 0;
+        const off_t samples = mpg123_length(probe);
+        if (mpg123_getformat(probe, &rate, &channels, &encoding) == MPG123_OK && rate > 0 && samples > 0)
+            seconds = double(samples) / double(rate);
         mpg123_close(probe);
     }
     mpg123_delete(probe);
     stream.position = 0;
-    return claimed > static_cast<off_t>(stream.bytes.size() / minFrameBytes) + 1;
+    if (claimedFrames <= static_cast<off_t>(stream.bytes.size() / minFrameBytes) + 1) return 0.0;
+    return seconds > 0.0 ? seconds : 1.0e9;
+}
+
+void SetProblem(std::string* problem, const char* text)
+{
+    if (problem) *problem = text;
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 
-std::shared_ptr<DecodedMusic> DecodedMusic::Decode(std::vector<unsigned char> bytes, int mixRate)
+std::shared_ptr<DecodedMusic> DecodedMusic::Decode(std::vector<unsigned char> bytes, int mixRate, std::string* problem)
 {
+    if (bytes.empty()) SetProblem(problem, "empty");
     if (bytes.empty() || mixRate <= 0) return nullptr;
 
     std::shared_ptr<DecodedMusic> music(new DecodedMusic());
@@ -98,35 +112,34 @@ std::shared_ptr<DecodedMusic> DecodedMusic::Decode(std::vector<unsigned char> by
     Source& source = *music->source;
     source.stream.bytes = std::move(bytes);
 
-    if (ClaimsMoreFramesThanFit(source.stream)) return nullptr;
-
-    int error = MPG123_OK;
-    source.decoder = mpg123_new(nullptr, &error);
-    mpg123_handle* decoder = source.decoder;
-    if (!decoder) return nullptr;
-    mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_FORCE_STEREO, 0.0);
-    // One output format only: mpg123 resamples a file of another rate and doubles mono.
-    mpg123_format_none(decoder);
-    if (mpg123_format(decoder, mixRate, MPG123_STEREO, MPG123_ENC_FLOAT_32) != MPG123_OK) return nullptr;
-    if (mpg123_replace_reader_handle(decoder, ReadBytes, SeekBytes, nullptr) != MPG123_OK) return nullptr;
-    if (mpg123_open_handle(decoder, &source.stream) != MPG123_OK) return nullptr;
-
-    long rate = 0;
-    int channels = 0;
-    int encoding = 0;
-    if (mpg123_getformat(decoder, &rate, &channels, &encoding) != MPG123_OK) return nullptr;
-    if (rate != mixRate || channels != 2 || encoding != MPG123_ENC_FLOAT_32) return nullptr;
+    music->claimedSeconds = ImpossibleClaimSeconds(source.stream);
+    if (!OpenDecoder(source, mixRate, music->claimedSeconds > 0.0, problem)) return nullptr;
 
     // The encoder's tag, when there is one, tells the length the file was written with; a scan
-    // of the frames that are really there finds a file that was cut off.
+    // of the frames that are really there finds a file that was cut off. Such a file plays the
+    // frames it has, read afresh without the tag.
     long encoderDelay = -1;
     double unused = 0.0;
-    mpg123_getstate(decoder, MPG123_ENC_DELAY, &encoderDelay, &unused);
-    off_t announced = mpg123_length(decoder);
-    if (mpg123_scan(decoder) != MPG123_OK) return nullptr;
-    off_t present = mpg123_length(decoder);
-    if (present <= 0) return nullptr;
-    if (encoderDelay >= 0 && announced > 0 && present < announced) return nullptr;
+    mpg123_getstate(source.decoder, MPG123_ENC_DELAY, &encoderDelay, &unused);
+    const off_t announced = mpg123_length(source.decoder);
+    if (mpg123_scan(source.decoder) != MPG123_OK) {
+        SetProblem(problem, "no MPEG audio in it");
+        return nullptr;
+    }
+    off_t present = mpg123_length(source.decoder);
+    if (music->claimedSeconds == 0.0 && encoderDelay >= 0 && announced > 0 && present > 0 && present < announced) {
+        music->claimedSeconds = double(announced) / mixRate;
+        if (!OpenDecoder(source, mixRate, true, problem) || mpg123_scan(source.decoder) != MPG123_OK) {
+            SetProblem(problem, "no MPEG audio in it");
+            return nullptr;
+        }
+        present = mpg123_length(source.decoder);
+    }
+    if (present <= 0) {
+        SetProblem(problem, "no MPEG audio in it");
+        return nullptr;
+    }
+    music->scannedSeconds = double(present) / mixRate;
 
     // The scanned length is exact at the file's own rate and close after resampling; the margin
     // covers the resampler's rounding.
@@ -135,10 +148,51 @@ std::shared_ptr<DecodedMusic> DecodedMusic::Decode(std::vector<unsigned char> by
 
     size_t head = static_cast<size_t>(headSeconds * mixRate);
     bool more = music->DecodeUntil(head);
-    if (music->Decoded() == 0) return nullptr;
+    if (music->Decoded() == 0) {
+        SetProblem(problem, "no MPEG audio in it");
+        return nullptr;
+    }
     if (more) music->worker = std::thread(&DecodedMusic::DecodeRest, music.get());
     else music->Finish();
     return music;
+}
+
+bool DecodedMusic::OpenDecoder(Source& source, int mixRate, bool ignoreInfoFrame, std::string* problem)
+{
+    if (source.decoder) {
+        mpg123_close(source.decoder);
+        mpg123_delete(source.decoder);
+        source.decoder = nullptr;
+    }
+    source.stream.position = 0;
+    int error = MPG123_OK;
+    source.decoder = mpg123_new(nullptr, &error);
+    mpg123_handle* decoder = source.decoder;
+    if (!decoder) {
+        SetProblem(problem, mpg123_plain_strerror(error));
+        return false;
+    }
+    long flags = MPG123_QUIET | MPG123_GAPLESS | MPG123_FORCE_STEREO;
+    if (ignoreInfoFrame) flags |= MPG123_IGNORE_INFOFRAME;
+    mpg123_param(decoder, MPG123_ADD_FLAGS, flags, 0.0);
+    // One output format only: mpg123 resamples a file of another rate and doubles mono.
+    mpg123_format_none(decoder);
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    const bool ok = mpg123_format(decoder, mixRate, MPG123_STEREO, MPG123_ENC_FLOAT_32) == MPG123_OK &&
+                    mpg123_replace_reader_handle(decoder, ReadBytes, SeekBytes, nullptr) == MPG123_OK &&
+                    mpg123_open_handle(decoder, &source.stream) == MPG123_OK &&
+                    mpg123_getformat(decoder, &rate, &channels, &encoding) == MPG123_OK;
+    if (!ok) {
+        SetProblem(problem, "no MPEG audio in it");
+        return false;
+    }
+    if (rate != mixRate || channels != 2 || encoding != MPG123_ENC_FLOAT_32) {
+        SetProblem(problem, "its audio cannot be converted to the mix rate");
+        return false;
+    }
+    return true;
 }
 
 DecodedMusic::~DecodedMusic()

@@ -11,15 +11,25 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 class DecodedMusic {
 public:
-    // Null when the bytes hold no MPEG audio, or hold less of it than their own header
-    // announces (a cut-off file).
-    static std::shared_ptr<DecodedMusic> Decode(std::vector<unsigned char> bytes, int mixRate);
+    // Null when the bytes hold no MPEG audio; problem, when given, then receives the reason in
+    // a few words. Bytes that hold less than their own header announces (a cut-off download,
+    // or a header that lies) decode as the frames that are there, without the header's word.
+    static std::shared_ptr<DecodedMusic> Decode(std::vector<unsigned char> bytes, int mixRate,
+                                                std::string* problem = nullptr);
     ~DecodedMusic();
+
+    // The length the file's header claims, in seconds, when it claims more than the file holds;
+    // 0 when the header is true or absent.
+    double ClaimedSeconds() const { return claimedSeconds; }
+    // The length found by a scan of the frames that are there, in seconds (close to Decoded()
+    // at the end, before the decoding is complete).
+    double ScannedSeconds() const { return scannedSeconds; }
 
     DecodedMusic(const DecodedMusic&) = delete;
     DecodedMusic& operator=(const DecodedMusic&) = delete;
@@ -43,9 +53,15 @@ private:
     void Finish();
 
     struct Source;
+    // A fresh decoder on the source's bytes, giving stereo floats at the mix rate. With
+    // ignoreInfoFrame the encoder's tag is not believed: it decodes as one silent frame, and no
+    // length or gapless cut comes from it.
+    static bool OpenDecoder(Source& source, int mixRate, bool ignoreInfoFrame, std::string* problem);
     std::unique_ptr<Source> source;  // the bytes and the decoder, used by one thread at a time
     std::unique_ptr<float[]> frames;
     size_t capacity = 0;  // frames the block can hold
+    double claimedSeconds = 0.0;
+    double scannedSeconds = 0.0;
     std::atomic<size_t> decoded{0};
     std::atomic<bool> complete{false};
     std::atomic<bool> cancelled{false};

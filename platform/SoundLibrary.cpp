@@ -24,9 +24,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "DataFile.h"
+#include "Report.h"
 #include "SoundDecoder.h"
 #include "SoundMixer.h"
 #include "SoundAnalysis.h"
@@ -105,6 +107,7 @@ struct SoundState {
     float spectrum[FSOUND_SPECTRUM_BANDS] = {};
 
     std::vector<FSOUND_SAMPLE*> samples;          // every sample not yet freed
+    std::string loadProblem;                      // what the last sample load found wrong
     std::vector<int> volumes;                     // per channel, 0..255
     std::vector<const FSOUND_SAMPLE*> playing;    // per channel: the sample started on it
 
@@ -122,6 +125,20 @@ struct SoundState {
     std::atomic<int64_t> handedAtNs{0};
     std::atomic<int64_t> lastBufferFrames{0};
 };
+
+// A length as m:ss.t, or h:mm:ss for the hours a lying header may claim.
+std::string ClockText(double seconds)
+{
+    char text[48];
+    if (seconds >= 3600.0) {
+        const long long whole = static_cast<long long>(seconds);
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
+    } else {
+        const int tenths = static_cast<int>(seconds * 10.0 + 0.5);
+        std::snprintf(text, sizeof text, "%d:%02d.%d", tenths / 600, tenths / 10 % 60, tenths % 10);
+    }
+    return text;
+}
 
 // Never destroyed: an audio callback or a decoding thread may still be running at exit.
 SoundState& State()
@@ -362,7 +379,7 @@ bool FSOUND_Init(int mixRate, int maxChannels, unsigned flags)
         s.clockIsVirtual = false;
     } else {
         // No sound on this machine: the music still runs, silently, on the real clock.
-        std::fprintf(stderr, "tarnis: no audio device: the music plays silently\n");
+        Report("no audio device: the music plays silently");
         s.output = Output::Clock;
         s.clock = SteadySeconds;
         s.clockIsVirtual = false;
@@ -374,22 +391,38 @@ bool FSOUND_Init(int mixRate, int maxChannels, unsigned flags)
 FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* fileName, unsigned mode, int offset, int length)
 {
     SoundState& s = State();
-    if (!s.initialised || !fileName || offset < 0 || length < 0) return nullptr;
+    s.loadProblem.clear();
+    if (!s.initialised) s.loadProblem = "the sound library is not running";
+    else if (!fileName) s.loadProblem = "no file name";
+    else if (offset < 0 || length < 0) s.loadProblem = "a negative offset or length";
+    if (!s.loadProblem.empty()) return nullptr;
     std::vector<unsigned char> bytes;
-    if (!ReadDataFile(fileName, bytes)) return nullptr;
+    if (!ReadDataFile(fileName, bytes, maxDataFileBytes, &s.loadProblem)) return nullptr;
     // A slice of the file: from offset, length bytes (0: to the end).
-    if (static_cast<size_t>(offset) > bytes.size()) return nullptr;
+    if (static_cast<size_t>(offset) > bytes.size()) {
+        s.loadProblem = "the offset lies past its end";
+        return nullptr;
+    }
     size_t end = length > 0 ? std::min(bytes.size(), static_cast<size_t>(offset) + length) : bytes.size();
     bytes.resize(end);
     bytes.erase(bytes.begin(), bytes.begin() + offset);
 
-    std::shared_ptr<DecodedMusic> music = DecodedMusic::Decode(std::move(bytes), s.mixRate);
+    std::shared_ptr<DecodedMusic> music = DecodedMusic::Decode(std::move(bytes), s.mixRate, &s.loadProblem);
     if (!music) return nullptr;
+    if (music->ClaimedSeconds() > 0.0) {
+        s.loadProblem = "shorter than it claims (" + ClockText(music->ScannedSeconds()) + " of " +
+                        ClockText(music->ClaimedSeconds()) + ")";
+    }
     auto* sample = new FSOUND_SAMPLE();
     sample->music = std::move(music);
     sample->loop = (mode & FSOUND_LOOP_NORMAL) != 0;
     s.samples.push_back(sample);
     return sample;
+}
+
+const char* SoundLibraryLoadProblem()
+{
+    return State().loadProblem.c_str();
 }
 
 int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample)

@@ -25,6 +25,11 @@ float* FSOUND_DSP_GetSpectrum();
 void FSOUND_Sample_Free(FSOUND_SAMPLE* sample);
 void FSOUND_Close();
 
+// What the last FSOUND_Sample_Load found wrong with its file, in a few words: why it loaded
+// nothing, or, when it did load, that the file holds less than it claims (the sample then
+// plays what is there). Empty when all was well.
+const char* SoundLibraryLoadProblem();
+
 // Headless operation: no device; the music's clock is the given virtual clock (seconds since
 // an arbitrary origin, read at each call that needs the time). Set before FSOUND_Init.
 void SoundLibraryUseVirtualClock(double (*nowSeconds)());

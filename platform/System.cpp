@@ -17,6 +17,7 @@
 
 #include "Backend.h"
 #include "Process.h"
+#include "Report.h"
 
 namespace platform {
 
@@ -25,7 +26,7 @@ static Backend* activeBackend = nullptr;
 Backend& ActiveBackend()
 {
     if (!activeBackend) {
-        std::fprintf(stderr, "tarnis: no platform backend chosen\n");
+        Report("no platform backend chosen");
         std::abort();
     }
     return *activeBackend;
@@ -149,7 +150,7 @@ bool EnterDataFolder(std::vector<std::string>* lookedIn)
     }
     std::string list;
     for (const std::string& dir : tried) list += (list.empty() ? "" : ", ") + dir;
-    std::fprintf(stderr, "tarnis: no data/ folder found; looked in %s\n", list.c_str());
+    Report("no data/ folder found; looked in %s", list.c_str());
     return false;
 }
 

@@ -19,17 +19,8 @@
 #include "BarGraph.h"
 #include "Timeline.h"
 
-// ---- state: set once at program start; nothing resets it, so the scene plays once per run
-static SceneTimeline timeline{128, 1500, 128};
-
-// The ring animation, shared by the three copies: each DrawBeadRing call advances it.
-static float ringClock = 0.0f;
-static float ringAngleX = 0.0f;
-static float ringAngleY = 0.0f;
-static float ringAngleZ = 0.0f;
-static float ringScale = 1.0f;
-static float ringOffsetX = 1.0f;
-static float ringOffsetY = 1.0f;
+// ---- state: one block, as at program start; the show plays the scene once, and a jump in the
+// show puts the block back as it was (ResetScene01)
 
 static const GLfloat fogColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 static const GLfloat fogDensity = 0.02f;
@@ -50,13 +41,30 @@ static const DriftingPanel panels[5] = {
     {18, 12, 242, 9, 2.3f, {51.0f, -34.0f, -32.0f}, {-0.05f, 0.03f, 0.03f}, false},
     {19, 93, 227, 252, 3.0f, {58.0f, 36.0f, -36.0f}, {-0.05f, -0.03f, 0.03f}, false},
 };
-// Where the panels are now; each starts at its start position.
-static std::array<std::array<float, 3>, 5> panelPosition = [] {
-    std::array<std::array<float, 3>, 5> start;
-    for (int p = 0; p < 5; ++p)
-        for (int axis = 0; axis < 3; ++axis) start[p][axis] = panels[p].start[axis];
-    return start;
-}();
+struct SceneState {
+    SceneTimeline timeline{128, 1500, 128};
+    // The ring animation, shared by the three copies: each DrawBeadRing call advances it.
+    float ringClock = 0.0f;
+    float ringAngleX = 0.0f;
+    float ringAngleY = 0.0f;
+    float ringAngleZ = 0.0f;
+    float ringScale = 1.0f;
+    float ringOffsetX = 1.0f;
+    float ringOffsetY = 1.0f;
+    // Where the panels are now; each starts at its start position.
+    std::array<std::array<float, 3>, 5> panelPosition = [] {
+        std::array<std::array<float, 3>, 5> start;
+        for (int p = 0; p < 5; ++p)
+            for (int axis = 0; axis < 3; ++axis) start[p][axis] = panels[p].start[axis];
+        return start;
+    }();
+};
+static SceneState state;
+
+void ResetScene01()
+{
+    state = SceneState();
+}
 
 static void DrawBeadRing();
 static void MoveDriftingPanels();
@@ -90,7 +98,7 @@ void InitScene01()
 
 void DrawScene01()
 {
-    SceneTimelineStep(timeline, false);
+    SceneTimelineStep(state.timeline, false);
 
     // The rings take whatever state the end of the previous frame left (the very first frame:
     // the loading screen's, with texturing still off).
@@ -133,7 +141,7 @@ void DrawScene01()
     glDisable(GL_DEPTH_TEST);
     glPopMatrix();
 
-    for (int p = 0; p < 5; ++p) DrawDriftingPanel(panels[p], panelPosition[p]);
+    for (int p = 0; p < 5; ++p) DrawDriftingPanel(panels[p], state.panelPosition[p]);
 
     DrawSpectrumOverTexturedScene(true);
 }
@@ -146,21 +154,21 @@ static void DrawBeadRing()
 {
     glPushMatrix();
 
-    const double c = ringClock;
-    ringAngleX = float(ringAngleX + std::cos(c * 0.0078125));
-    ringAngleY = float(ringAngleY + 4.0 * std::sin(c * 0.015625));
-    ringAngleZ = ringAngleZ + 0.5f;
-    ringScale = float(25.0 + 0.125 * std::sin(c * 0.25));
-    ringOffsetX = float(0.25 * std::sin(c * 0.03125) * std::cos(c / 11.0) * (1.0 / 6.0) * 4.5);
-    ringOffsetY = float(0.125 * std::cos(c * 0.0625) * std::sin(c / 11.0) * (1.0 / 6.0) * 4.5);
-    ringClock = float(ringClock + 0.0001);
+    const double c = state.ringClock;
+    state.ringAngleX = float(state.ringAngleX + std::cos(c * 0.0078125));
+    state.ringAngleY = float(state.ringAngleY + 4.0 * std::sin(c * 0.015625));
+    state.ringAngleZ = state.ringAngleZ + 0.5f;
+    state.ringScale = float(25.0 + 0.125 * std::sin(c * 0.25));
+    state.ringOffsetX = float(0.25 * std::sin(c * 0.03125) * std::cos(c / 11.0) * (1.0 / 6.0) * 4.5);
+    state.ringOffsetY = float(0.125 * std::cos(c * 0.0625) * std::sin(c / 11.0) * (1.0 / 6.0) * 4.5);
+    state.ringClock = float(state.ringClock + 0.0001);
 
     glPushMatrix();
-    glTranslatef(ringOffsetX, ringOffsetY, 10.5f);
-    glScalef(4.0f * ringScale, 4.0f * ringScale, 12.0f * ringScale);
-    glRotatef(ringAngleX, 1.0f, 0.0f, 0.0f);
-    glRotatef(ringAngleY, 0.0f, 1.0f, 0.0f);
-    glRotatef(ringAngleZ, 0.0f, 0.0f, 1.0f);
+    glTranslatef(state.ringOffsetX, state.ringOffsetY, 10.5f);
+    glScalef(4.0f * state.ringScale, 4.0f * state.ringScale, 12.0f * state.ringScale);
+    glRotatef(state.ringAngleX, 1.0f, 0.0f, 0.0f);
+    glRotatef(state.ringAngleY, 0.0f, 1.0f, 0.0f);
+    glRotatef(state.ringAngleZ, 0.0f, 0.0f, 1.0f);
 
     glBindTexture(GL_TEXTURE_2D, 8);
     EnableSphereMap();
@@ -212,7 +220,7 @@ static void MoveDriftingPanels()
 {
     for (int p = 0; p < 5; ++p) {
         const DriftingPanel& panel = panels[p];
-        std::array<float, 3>& position = panelPosition[p];
+        std::array<float, 3>& position = state.panelPosition[p];
         for (int axis = 0; axis < 3; ++axis) position[axis] = position[axis] + panel.change[axis];
         const bool pastBound = panel.movesRight ? position[0] >= 32.0f : position[0] <= -32.0f;
         if (pastBound) {

@@ -10,12 +10,21 @@
 #include "DotCurve.h"
 #include "Timeline.h"
 
-// ---- state: set once at program start; nothing resets it, so the scene plays once per run
-static SceneTimeline timeline{128, 400, 128};
+// ---- state: one block, as at program start; the show plays the scene once, and a jump in the
+// show puts the block back as it was (ResetScene02)
 
-static float dotCurveRadius = 12.0f;       // R
-static float dotRadiusFrequency = 0.001f;  // a: the disc's radius grows slowly along the curve
-static float dotTurnFrequency = 0.5f;      // b: about 81 turns along the curve
+struct SceneState {
+    SceneTimeline timeline{128, 400, 128};
+    float dotCurveRadius = 12.0f;       // R
+    float dotRadiusFrequency = 0.001f;  // a: the disc's radius grows slowly along the curve
+    float dotTurnFrequency = 0.5f;      // b: about 81 turns along the curve
+};
+static SceneState state;
+
+void ResetScene02()
+{
+    state = SceneState();
+}
 
 // ---- Init
 
@@ -32,13 +41,13 @@ void InitScene02()
 
 void DrawScene02()
 {
-    SceneTimelineStep(timeline);
+    SceneTimelineStep(state.timeline);
 
     glPushMatrix();
     TurnDotFigure();  // by the previous frame's angles: the first frame is unrotated
     glEnable(GL_BLEND);
-    DrawDotCurve(dotCurveRadius, dotRadiusFrequency, dotTurnFrequency);
-    dotTurnFrequency = float(dotTurnFrequency + 0.000002);
+    DrawDotCurve(state.dotCurveRadius, state.dotRadiusFrequency, state.dotTurnFrequency);
+    state.dotTurnFrequency = float(state.dotTurnFrequency + 0.000002);
     glPopMatrix();
     glDisable(GL_BLEND);
 

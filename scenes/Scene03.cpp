@@ -15,13 +15,22 @@
 #include "SceneKit.h"
 #include "Timeline.h"
 
-// ---- state: set once at program start; nothing resets it, so the scene plays once per run
-static SceneTimeline timeline{128, 600, 64};
+// ---- state: one block, as at program start; the show plays the scene once, and a jump in the
+// show puts the block back as it was (ResetScene03)
 
-static float tunnelClock = 0.0f;   // phase of the tunnel's wobble, radians
-static float tunnelAngleX = 0.0f;  // degrees
-static float tunnelAngleY = 0.0f;
-static float tunnelAngleZ = 0.0f;
+struct SceneState {
+    SceneTimeline timeline{128, 600, 64};
+    float tunnelClock = 0.0f;   // phase of the tunnel's wobble, radians
+    float tunnelAngleX = 0.0f;  // degrees
+    float tunnelAngleY = 0.0f;
+    float tunnelAngleZ = 0.0f;
+};
+static SceneState state;
+
+void ResetScene03()
+{
+    state = SceneState();
+}
 
 static void DrawTunnel();
 
@@ -54,7 +63,7 @@ void InitScene03()
 
 void DrawScene03()
 {
-    SceneTimelineStep(timeline);
+    SceneTimelineStep(state.timeline);
 
     // The ring's wobble and spin; drawn with the new values.
     sceneParamA = float(std::sin(double(sceneClock)) * 0.3183098861837907);  // sin / pi
@@ -83,19 +92,19 @@ static void DrawTunnel()
 {
     glPushMatrix();
 
-    const double u = tunnelClock;
-    tunnelAngleX = float(tunnelAngleX + 2.0 * std::sin(u));
-    tunnelAngleY = float(tunnelAngleY + 2.0 * std::cos(u));
-    tunnelAngleZ = tunnelAngleZ + 0.5f;
-    tunnelClock = float(tunnelClock + 0.01);
+    const double u = state.tunnelClock;
+    state.tunnelAngleX = float(state.tunnelAngleX + 2.0 * std::sin(u));
+    state.tunnelAngleY = float(state.tunnelAngleY + 2.0 * std::cos(u));
+    state.tunnelAngleZ = state.tunnelAngleZ + 0.5f;
+    state.tunnelClock = float(state.tunnelClock + 0.01);
 
     // The scale comes before the turns, so it stretches the already turned ball: the tunnel
     // stays long along the viewing axis while its walls tumble.
     glPushMatrix();
     glScalef(1.0f, 1.0f, 6.0f);
-    glRotatef(tunnelAngleX, 1.0f, 0.0f, 0.0f);
-    glRotatef(tunnelAngleY, 0.0f, 1.0f, 0.0f);
-    glRotatef(tunnelAngleZ, 0.0f, 0.0f, 1.0f);
+    glRotatef(state.tunnelAngleX, 1.0f, 0.0f, 0.0f);
+    glRotatef(state.tunnelAngleY, 0.0f, 1.0f, 0.0f);
+    glRotatef(state.tunnelAngleZ, 0.0f, 0.0f, 1.0f);
     DrawModel(Scene03ModelA);
     glPopMatrix();
 

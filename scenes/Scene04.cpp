@@ -14,27 +14,33 @@
 #include "Scenes.h"
 #include "Timeline.h"
 
-// ---- state: set once at program start; nothing resets it, so the scene plays once per run
-static SceneTimeline timeline{128, 900, 64};
+// ---- state: one block, as at program start; the show plays the scene once, and a jump in the
+// show puts the block back as it was (ResetScene04)
 
-// Angle of the next ball. It grows by a whole turn every frame and is never wrapped: its float
-// rounding lets the balls creep slowly backwards along the ring, and that creep is the look.
-static float ballRingPhase = 4.0f;
-static float ballRingRadius = 3.0f;
-static float ballPosition[3] = {0.0f, 0.0f, 0.0f};
+struct SceneState {
+    SceneTimeline timeline{128, 900, 64};
+    // Angle of the next ball. It grows by a whole turn every frame and is never wrapped: its float
+    // rounding lets the balls creep slowly backwards along the ring, and that creep is the look.
+    float ballRingPhase = 4.0f;
+    float ballRingRadius = 3.0f;
+    float ballPosition[3] = {0.0f, 0.0f, 0.0f};
+    float lightPosition[4] = {3.0f, 30.0f, 3.0f, 1.0f};
+    float spotDirection[3] = {-1.0f, -1.0f, -3.0f};
+    float wallTexScale = 1.0f;
+    float wallTexAngle = 1.0f;  // degrees
+    float wallTexShiftS = 0.0f;
+    float wallTexShiftT = 0.0f;
+    float wallTexPhase = 0.0f;
+    float wallTexStep = 0.005f;
+    int32_t overlayDelay = 300;
+    int32_t overlayFrames = 500;
+};
+static SceneState state;
 
-static float lightPosition[4] = {3.0f, 30.0f, 3.0f, 1.0f};
-static float spotDirection[3] = {-1.0f, -1.0f, -3.0f};
-
-static float wallTexScale = 1.0f;
-static float wallTexAngle = 1.0f;  // degrees
-static float wallTexShiftS = 0.0f;
-static float wallTexShiftT = 0.0f;
-static float wallTexPhase = 0.0f;
-static float wallTexStep = 0.005f;
-
-static int32_t overlayDelay = 300;
-static int32_t overlayFrames = 500;
+void ResetScene04()
+{
+    state = SceneState();
+}
 
 // Texture slots.
 static constexpr GLuint ballTexture = 5;
@@ -58,7 +64,7 @@ void InitScene04()
 
     // Only position and direction: the light keeps GL's other defaults (no cut-off), so it
     // shines all round.
-    SwitchOnLight0(lightPosition, spotDirection);
+    SwitchOnLight0(state.lightPosition, state.spotDirection);
 
     sceneRunning = true;
     showScene04 = true;
@@ -66,7 +72,7 @@ void InitScene04()
 
 void DrawScene04()
 {
-    SceneTimelineStep(timeline);
+    SceneTimelineStep(state.timeline);
 
     glPushMatrix();  // outer: the wall's level
     glPushMatrix();  // inner: the ring's tumble
@@ -85,15 +91,15 @@ void DrawScene04()
     glBindTexture(GL_TEXTURE_2D, ballTexture);
     // The loop runs on a float, as it always has: 32 passes, then it stands just above 2 pi.
     for (float a = 0.0f; a < 2.0 * M_PI; a += M_PI / 16.0) {
-        const double phi = ballRingPhase;
+        const double phi = state.ballRingPhase;
         // The ring's plane leans over towards x with sceneParamA.
-        ballPosition[0] = float(std::sin(phi) * ballRingRadius * (sceneParamA / 16.0));
-        ballPosition[1] = float(std::cos(phi) * ballRingRadius * 1.2);
-        ballPosition[2] = float(std::sin(phi) * ballRingRadius);
-        ballRingPhase += M_PI / 16.0;
+        state.ballPosition[0] = float(std::sin(phi) * state.ballRingRadius * (sceneParamA / 16.0));
+        state.ballPosition[1] = float(std::cos(phi) * state.ballRingRadius * 1.2);
+        state.ballPosition[2] = float(std::sin(phi) * state.ballRingRadius);
+        state.ballRingPhase += M_PI / 16.0;
 
         glPushMatrix();
-        glTranslatef(ballPosition[0], ballPosition[1], ballPosition[2]);
+        glTranslatef(state.ballPosition[0], state.ballPosition[1], state.ballPosition[2]);
         DrawTexturedBall();
         glPopMatrix();
     }
@@ -104,20 +110,20 @@ void DrawScene04()
     SwirlWallTexture();
 
     // The light hangs above the wall and follows the last ball, given in world coordinates.
-    lightPosition[0] = 0.5f * ballPosition[0];
-    lightPosition[1] = 0.5f * ballPosition[1];
-    PlaceLight0(lightPosition, spotDirection);
+    state.lightPosition[0] = 0.5f * state.ballPosition[0];
+    state.lightPosition[1] = 0.5f * state.ballPosition[1];
+    PlaceLight0(state.lightPosition, state.spotDirection);
 
     DrawBackdropQuad(14.0f, 14.0f, -12.0f);
 
     glPopMatrix();  // outer
 
     glPushMatrix();
-    if (overlayDelay != 0) {
-        overlayDelay -= 1;
-    } else if (overlayFrames != 0) {
+    if (state.overlayDelay != 0) {
+        state.overlayDelay -= 1;
+    } else if (state.overlayFrames != 0) {
         DrawOverlay();
-        overlayFrames -= 1;
+        state.overlayFrames -= 1;
     }
     glPopMatrix();
 }
@@ -129,20 +135,20 @@ void DrawScene04()
 static void SwirlWallTexture()
 {
     SetTextureMatrix([] {
-        glScalef(wallTexScale, wallTexScale, wallTexScale);
+        glScalef(state.wallTexScale, state.wallTexScale, state.wallTexScale);
         glTranslatef(0.5f, 0.5f, 0.0f);
-        glRotatef(wallTexAngle, 0.0f, 0.0f, 1.0f);
+        glRotatef(state.wallTexAngle, 0.0f, 0.0f, 1.0f);
         glTranslatef(-0.5f, -0.5f, 0.0f);
-        glTranslatef(wallTexShiftS, wallTexShiftT, 0.0f);
+        glTranslatef(state.wallTexShiftS, state.wallTexShiftT, 0.0f);
     });
 
     // A triangle wave between about -2 and 2: the scale passes through zero and reaches +-1.
-    wallTexPhase += wallTexStep;
-    TurnAtBounds(wallTexPhase, wallTexStep, 2.0f);
-    wallTexScale = float(std::sin(wallTexPhase * M_PI / 2.0));
-    wallTexAngle = float(90.0 * wallTexPhase);
-    wallTexShiftS = float(wallTexShiftS + std::sin(wallTexPhase * M_PI) / 128.0);
-    wallTexShiftT = wallTexShiftS;
+    state.wallTexPhase += state.wallTexStep;
+    TurnAtBounds(state.wallTexPhase, state.wallTexStep, 2.0f);
+    state.wallTexScale = float(std::sin(state.wallTexPhase * M_PI / 2.0));
+    state.wallTexAngle = float(90.0 * state.wallTexPhase);
+    state.wallTexShiftS = float(state.wallTexShiftS + std::sin(state.wallTexPhase * M_PI) / 128.0);
+    state.wallTexShiftT = state.wallTexShiftS;
 }
 
 // A fresh quadric per ball, thirty-two times a frame.
@@ -168,15 +174,15 @@ void DoneScene04()
 
 Scene04Numbers ReadScene04Numbers()
 {
-    return {timeline,
-            ballRingPhase,
-            {ballPosition[0], ballPosition[1], ballPosition[2]},
-            wallTexScale,
-            wallTexAngle,
-            wallTexShiftS,
-            wallTexShiftT,
-            wallTexPhase,
-            wallTexStep,
-            overlayDelay,
-            overlayFrames};
+    return {state.timeline,
+            state.ballRingPhase,
+            {state.ballPosition[0], state.ballPosition[1], state.ballPosition[2]},
+            state.wallTexScale,
+            state.wallTexAngle,
+            state.wallTexShiftS,
+            state.wallTexShiftT,
+            state.wallTexPhase,
+            state.wallTexStep,
+            state.overlayDelay,
+            state.overlayFrames};
 }

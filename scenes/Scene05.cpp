@@ -17,18 +17,26 @@
 #include "BarGraph.h"
 #include "Timeline.h"
 
-// ---- state: set once at program start; nothing resets it, so the scene plays once per run
-static SceneTimeline timeline{128, 700, 128};
+// ---- state: one block, as at program start; the show plays the scene once, and a jump in the
+// show puts the block back as it was (ResetScene05)
 
-static int32_t cubeLevel = 255;  // only its low byte reaches the colours
+struct SceneState {
+    SceneTimeline timeline{128, 700, 128};
+    int32_t cubeLevel = 255;  // only its low byte reaches the colours
+    // The backdrop's texture-matrix swirl.
+    float backdropTexScale = 1.0f;
+    float backdropTexAngle = 1.0f;  // degrees
+    float backdropTexShiftS = 0.0f;
+    float backdropTexShiftT = 0.0f;  // always equal to the s shift
+    float backdropTexPhase = 0.0f;
+    float backdropTexStep = 0.005f;  // its sign turns at the bounds
+};
+static SceneState state;
 
-// The backdrop's texture-matrix swirl.
-static float backdropTexScale = 1.0f;
-static float backdropTexAngle = 1.0f;  // degrees
-static float backdropTexShiftS = 0.0f;
-static float backdropTexShiftT = 0.0f;  // always equal to the s shift
-static float backdropTexPhase = 0.0f;
-static float backdropTexStep = 0.005f;  // its sign turns at the bounds
+void ResetScene05()
+{
+    state = SceneState();
+}
 
 static void SwirlBackdropTexture();
 static void AdvanceFastSpin();
@@ -59,8 +67,8 @@ void InitScene05()
 
 void DrawScene05()
 {
-    SceneTimelineStep(timeline);
-    cubeLevel = CubeColorLevel(timeline.panOutFrames);
+    SceneTimelineStep(state.timeline);
+    state.cubeLevel = CubeColorLevel(state.timeline.panOutFrames);
 
     glPushMatrix();
 
@@ -88,7 +96,7 @@ void DrawScene05()
         glRotatef(sceneParamC, 0.0f, 1.0f, 0.0f);
         glRotatef(sceneParamB, 0.0f, 0.0f, 1.0f);
         const float corner = -k / 2.0f;
-        DrawColorCube(corner, corner, corner, k, GLubyte(cubeLevel));
+        DrawColorCube(corner, corner, corner, k, GLubyte(state.cubeLevel));
         glPopMatrix();
     }
 
@@ -100,7 +108,7 @@ void DrawScene05()
     glRotatef(sceneParamA, 1.0f, 0.0f, 0.0f);
     glRotatef(sceneParamC, 0.0f, 1.0f, 0.0f);
     glRotatef(sceneParamB, 0.0f, 0.0f, 1.0f);
-    DrawColorCube(-16.0f, -16.0f, -16.0f, 32, GLubyte(cubeLevel));
+    DrawColorCube(-16.0f, -16.0f, -16.0f, 32, GLubyte(state.cubeLevel));
     glPopMatrix();
 
     sceneParamA = savedA;
@@ -131,19 +139,19 @@ int32_t CubeColorLevel(int32_t panOutFrames)
 static void SwirlBackdropTexture()
 {
     SetTextureMatrix([] {
-        glScalef(backdropTexScale, backdropTexScale, backdropTexScale);
+        glScalef(state.backdropTexScale, state.backdropTexScale, state.backdropTexScale);
         glTranslatef(0.5f, 0.5f, 0.0f);
-        glRotatef(backdropTexAngle, 0.0f, 0.0f, 1.0f);
+        glRotatef(state.backdropTexAngle, 0.0f, 0.0f, 1.0f);
         glTranslatef(-0.5f, -0.5f, 0.0f);
-        glTranslatef(backdropTexShiftS, backdropTexShiftT, 0.0f);
+        glTranslatef(state.backdropTexShiftS, state.backdropTexShiftT, 0.0f);
     });
 
-    backdropTexPhase = backdropTexPhase + backdropTexStep;
-    TurnAtBounds(backdropTexPhase, backdropTexStep, 2.0f);
-    backdropTexScale = float(2.0 * std::sin(backdropTexPhase * M_PI / 2.0));
-    backdropTexAngle = float(90.0 * backdropTexPhase);
-    backdropTexShiftS = float(backdropTexShiftS + std::sin(backdropTexPhase * M_PI) * 0.0078125);
-    backdropTexShiftT = backdropTexShiftS;
+    state.backdropTexPhase = state.backdropTexPhase + state.backdropTexStep;
+    TurnAtBounds(state.backdropTexPhase, state.backdropTexStep, 2.0f);
+    state.backdropTexScale = float(2.0 * std::sin(state.backdropTexPhase * M_PI / 2.0));
+    state.backdropTexAngle = float(90.0 * state.backdropTexPhase);
+    state.backdropTexShiftS = float(state.backdropTexShiftS + std::sin(state.backdropTexPhase * M_PI) * 0.0078125);
+    state.backdropTexShiftT = state.backdropTexShiftS;
 }
 
 static void AdvanceFastSpin()

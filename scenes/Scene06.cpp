@@ -13,18 +13,26 @@
 #include "SceneKit.h"
 #include "Scenes.h"
 
-// ---- state: set once at program start; nothing resets it, so the scene plays once per run
-static int32_t holdFrames = 600;
+// ---- state: one block, as at program start; the show plays the scene once, and a jump in the
+// show puts the block back as it was (ResetScene06)
 
-// The zoom of the picture's texture matrix; above 1 the picture shows at its own size.
-static float pictureZoom = 0.0f;
-static float pictureZoomPhase = 0.0f;
-static float pictureZoomStep = 0.005f;
+struct SceneState {
+    int32_t holdFrames = 600;
+    // The zoom of the picture's texture matrix; above 1 the picture shows at its own size.
+    float pictureZoom = 0.0f;
+    float pictureZoomPhase = 0.0f;
+    float pictureZoomStep = 0.005f;
+    int32_t overlayADelay = 200;
+    int32_t overlayAFrames = 600;
+    int32_t overlayBDelay = 300;
+    int32_t overlayBFrames = 600;
+};
+static SceneState state;
 
-static int32_t overlayADelay = 200;
-static int32_t overlayAFrames = 600;
-static int32_t overlayBDelay = 300;
-static int32_t overlayBFrames = 600;
+void ResetScene06()
+{
+    state = SceneState();
+}
 
 // Texture slots.
 static constexpr GLuint pictureTexture = 14;
@@ -51,8 +59,8 @@ void InitScene06()
 
 void DrawScene06()
 {
-    holdFrames -= 1;
-    if (holdFrames == 0) sceneRunning = false;
+    state.holdFrames -= 1;
+    if (state.holdFrames == 0) sceneRunning = false;
 
     glBindTexture(GL_TEXTURE_2D, pictureTexture);
     ZoomPictureTexture();
@@ -61,22 +69,22 @@ void DrawScene06()
     glPushMatrix();
     sceneClock += 0.05;
     const double t = sceneClock;
-    if (overlayADelay != 0) {
-        overlayADelay -= 1;
-    } else if (overlayAFrames != 0) {
+    if (state.overlayADelay != 0) {
+        state.overlayADelay -= 1;
+    } else if (state.overlayAFrames != 0) {
         glTranslatef(float(4.0 + 5.0 * std::sin(2.0 * t)), float(4.0 + 5.0 * std::cos(t)), 0.0f);
         DrawMaskedOverlay(overlayAMask, overlayAPicture, 4.1f, -13.0f, false);
-        overlayAFrames -= 1;
+        state.overlayAFrames -= 1;
     }
     glPopMatrix();
 
     glPushMatrix();
-    if (overlayBDelay != 0) {
-        overlayBDelay -= 1;
-    } else if (overlayBFrames != 0) {
+    if (state.overlayBDelay != 0) {
+        state.overlayBDelay -= 1;
+    } else if (state.overlayBFrames != 0) {
         glTranslatef(float(4.0 * std::sin(t)), float(4.0 * std::cos(2.0 * t)), 0.0f);
         DrawMaskedOverlay(overlayBMask, overlayBPicture, 5.6f, -15.0f, false);
-        overlayBFrames -= 1;
+        state.overlayBFrames -= 1;
     }
     glPopMatrix();
 
@@ -99,13 +107,13 @@ static void ZoomPictureTexture()
 {
     SetTextureMatrix([] {
         glTranslatef(0.5f, 0.5f, 0.0f);
-        if (pictureZoom <= 1.0f) glScalef(pictureZoom, pictureZoom, pictureZoom);
+        if (state.pictureZoom <= 1.0f) glScalef(state.pictureZoom, state.pictureZoom, state.pictureZoom);
         glTranslatef(-0.5f, -0.5f, 0.0f);
     });
 
-    pictureZoomPhase += pictureZoomStep;
-    TurnAtBounds(pictureZoomPhase, pictureZoomStep, 1.5f);
-    pictureZoom += pictureZoomStep;
+    state.pictureZoomPhase += state.pictureZoomStep;
+    TurnAtBounds(state.pictureZoomPhase, state.pictureZoomStep, 1.5f);
+    state.pictureZoom += state.pictureZoomStep;
 }
 
 void DoneScene06()
@@ -117,6 +125,6 @@ void DoneScene06()
 
 Scene06Numbers ReadScene06Numbers()
 {
-    return {holdFrames,     pictureZoom,    pictureZoomPhase, pictureZoomStep,
-            overlayADelay,  overlayAFrames, overlayBDelay,    overlayBFrames};
+    return {state.holdFrames,     state.pictureZoom,    state.pictureZoomPhase, state.pictureZoomStep,
+            state.overlayADelay,  state.overlayAFrames, state.overlayBDelay,    state.overlayBFrames};
 }

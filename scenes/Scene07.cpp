@@ -15,8 +15,17 @@
 #include "Scenes.h"
 #include "Timeline.h"
 
-// ---- state: set once at program start; nothing resets it, so the scene plays once per run
-static SceneTimeline timeline{128, 700, 64};
+// ---- state: one block, as at program start; the show plays the scene once, and a jump in the
+// show puts the block back as it was (ResetScene07)
+struct SceneState {
+    SceneTimeline timeline{128, 700, 64};
+};
+static SceneState state;
+
+void ResetScene07()
+{
+    state = SceneState();
+}
 
 static void DrawNestedBoxes();
 
@@ -49,7 +58,7 @@ void DrawScene07()
     glPushMatrix();
     glEnable(GL_BLEND);
 
-    SceneTimelineStep(timeline);
+    SceneTimelineStep(state.timeline);
 
     // x turns with the clock one to one; y swings as t * sin(t / 256), first faster, then back.
     const float t = sceneClock;
@@ -70,7 +79,7 @@ void DrawScene07()
 
 Scene07Numbers ReadScene07Numbers()
 {
-    return {timeline};
+    return {state.timeline};
 }
 
 // ---- helpers

@@ -15,9 +15,18 @@
 #include "Scenes.h"
 #include "Timeline.h"
 
-// ---- state: set once at program start; nothing resets it, so the scene plays once per run
-static SceneTimeline timeline{128, 1700, 128};
-static float ringScale = 1.2f;  // the scale the rings were last drawn at
+// ---- state: one block, as at program start; the show plays the scene once, and a jump in the
+// show puts the block back as it was (ResetScene08)
+struct SceneState {
+    SceneTimeline timeline{128, 1700, 128};
+    float ringScale = 1.2f;  // the scale the rings were last drawn at
+};
+static SceneState state;
+
+void ResetScene08()
+{
+    state = SceneState();
+}
 
 void InitScene08()
 {
@@ -40,17 +49,17 @@ void DrawScene08()
 {
     glPushMatrix();
 
-    SceneTimelineStep(timeline, false);
+    SceneTimelineStep(state.timeline, false);
 
     // The rings breathe once every 2 pi / 0.08 frames, between about 0.88 and 1.52.
     const float pulse = float(std::sin(0.1 * double(sceneClock)) * 0.3183098861837907);
-    ringScale = float(double(pulse) + 1.2);
+    state.ringScale = float(double(pulse) + 1.2);
 
     glPushMatrix();
     glRotatef(sceneParamB, 1.0f, 0.0f, 0.0f);
     glRotatef(float(4.0 * double(sceneParamC)), 0.0f, 1.0f, 0.0f);
     glRotatef(float(4.0 * double(sceneParamA)), 0.0f, 0.0f, 1.0f);
-    glScalef(ringScale, ringScale, ringScale);
+    glScalef(state.ringScale, state.ringScale, state.ringScale);
 
     // Scene 07 switches generation off every frame for its walls; the rings need it back.
     glBindTexture(GL_TEXTURE_2D, 8);
@@ -66,7 +75,7 @@ void DrawScene08()
 
 Scene08Numbers ReadScene08Numbers()
 {
-    return {timeline, ringScale};
+    return {state.timeline, state.ringScale};
 }
 
 void DoneScene08()

@@ -14,12 +14,21 @@
 #include "Scenes.h"
 #include "Timeline.h"
 
-// ---- state: set once at program start; nothing resets it, so the scene plays once per run
-static SceneTimeline timeline{128, 1000, 64};
+// ---- state: one block, as at program start; the show plays the scene once, and a jump in the
+// show puts the block back as it was (ResetScene09)
 
-static float backdropScroll = 0.0f;  // vertical texture offset, kept in 0..1
-static float backdropZoom = 1.0f;
-static float backdropZoomPhase = 0.0f;
+struct SceneState {
+    SceneTimeline timeline{128, 1000, 64};
+    float backdropScroll = 0.0f;  // vertical texture offset, kept in 0..1
+    float backdropZoom = 1.0f;
+    float backdropZoomPhase = 0.0f;
+};
+static SceneState state;
+
+void ResetScene09()
+{
+    state = SceneState();
+}
 
 // Texture slots.
 static constexpr GLuint backdropTexture = 7;
@@ -46,7 +55,7 @@ void InitScene09()
 
 void DrawScene09()
 {
-    SceneTimelineStep(timeline);
+    SceneTimelineStep(state.timeline);
 
     // The backdrop, added onto the black with its own texture coordinates.
     glEnable(GL_BLEND);
@@ -55,9 +64,9 @@ void DrawScene09()
     glBindTexture(GL_TEXTURE_2D, backdropTexture);
     DisableTexGen();
     ZoomBackdropTexture();
-    DrawBackdropQuad(17.3f, 13.0f, -17.0f, 1.0f - backdropScroll, -backdropScroll);
-    backdropScroll += 0.004;
-    if (backdropScroll > 1.0f) backdropScroll -= 1.0;  // exactly 1.0 stays
+    DrawBackdropQuad(17.3f, 13.0f, -17.0f, 1.0f - state.backdropScroll, -state.backdropScroll);
+    state.backdropScroll += 0.004;
+    if (state.backdropScroll > 1.0f) state.backdropScroll -= 1.0;  // exactly 1.0 stays
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glMatrixMode(GL_TEXTURE);
@@ -94,13 +103,13 @@ static void ZoomBackdropTexture()
 {
     SetTextureMatrix([] {
         glTranslatef(0.5f, 0.5f, 0.0f);
-        glScalef(backdropZoom, backdropZoom, 0.0f);
+        glScalef(state.backdropZoom, state.backdropZoom, 0.0f);
         glRotatef(180.0f, 0.0f, 0.0f, 1.0f);
         glTranslatef(-0.5f, -0.5f, 0.0f);
     });
 
-    backdropZoomPhase += 0.005;
-    backdropZoom = float(4.0 * std::sin(4.0 * backdropZoomPhase) - 4.0);
+    state.backdropZoomPhase += 0.005;
+    state.backdropZoom = float(4.0 * std::sin(4.0 * state.backdropZoomPhase) - 4.0);
 }
 
 void DoneScene09()
@@ -114,5 +123,5 @@ void DoneScene09()
 
 Scene09Numbers ReadScene09Numbers()
 {
-    return {timeline, backdropScroll, backdropZoom, backdropZoomPhase};
+    return {state.timeline, state.backdropScroll, state.backdropZoom, state.backdropZoomPhase};
 }

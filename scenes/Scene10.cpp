@@ -14,24 +14,30 @@
 #include "Scenes.h"
 #include "Timeline.h"
 
-// ---- state: set once at program start; nothing resets it, so the scene plays once per run
-static SceneTimeline timeline{128, 900, 64};
+// ---- state: one block, as at program start; the show plays the scene once, and a jump in the
+// show puts the block back as it was (ResetScene10)
 
-// Angle of the next cube; a whole turn per frame, so the cubes keep their places.
-static float cubeRingPhase = 4.0f;
-static float cubePosition[3] = {0.0f, 0.0f, 0.0f};
-static float cubeHalfSize[3] = {0.0f, 0.0f, 0.0f};
+struct SceneState {
+    SceneTimeline timeline{128, 900, 64};
+    // Angle of the next cube; a whole turn per frame, so the cubes keep their places.
+    float cubeRingPhase = 4.0f;
+    float cubePosition[3] = {0.0f, 0.0f, 0.0f};
+    float cubeHalfSize[3] = {0.0f, 0.0f, 0.0f};
+    float lightPosition[4] = {3.0f, 30.0f, 3.0f, 1.0f};
+    float spotDirection[3] = {-1.0f, -1.0f, -3.0f};
+    float wallTexScale = 1.0f;
+    float wallTexAngle = 1.0f;  // degrees
+    float wallTexPhase = 0.0f;
+    float wallTexStep = 0.005f;
+    int32_t overlayDelay = 300;
+    int32_t overlayFrames = 400;
+};
+static SceneState state;
 
-static float lightPosition[4] = {3.0f, 30.0f, 3.0f, 1.0f};
-static float spotDirection[3] = {-1.0f, -1.0f, -3.0f};
-
-static float wallTexScale = 1.0f;
-static float wallTexAngle = 1.0f;  // degrees
-static float wallTexPhase = 0.0f;
-static float wallTexStep = 0.005f;
-
-static int32_t overlayDelay = 300;
-static int32_t overlayFrames = 400;
+void ResetScene10()
+{
+    state = SceneState();
+}
 
 // Texture slots.
 static constexpr GLuint cubeTexture = 4;
@@ -51,7 +57,7 @@ void InitScene10()
     SetUpDepthTestedScene(0.0f, GL_LEQUAL);
 
     // Only position and direction: the light keeps GL's other defaults (no cut-off).
-    SwitchOnLight0(lightPosition, spotDirection);
+    SwitchOnLight0(state.lightPosition, state.spotDirection);
     glEnable(GL_TEXTURE_2D);
 
     sceneRunning = true;
@@ -60,7 +66,7 @@ void InitScene10()
 
 void DrawScene10()
 {
-    SceneTimelineStep(timeline);
+    SceneTimelineStep(state.timeline);
 
     glPushMatrix();  // outer: the wall's level
     glPushMatrix();  // inner: the ring's tumble
@@ -78,16 +84,16 @@ void DrawScene10()
     // Sixteen passes of a float loop (it stands just above 2 pi after them). Each cube's size
     // swings at a rate set by its place a on the ring; the first (a = 0) has no size at all.
     for (float a = 0.0f; a < 2.0 * M_PI; a += M_PI / 8.0) {
-        cubePosition[0] = float(3.0 * std::sin(double(cubeRingPhase)));
-        cubePosition[1] = float(3.0 * std::cos(double(cubeRingPhase)));
-        cubePosition[2] = 0.0f;
-        cubeRingPhase += M_PI / 8.0;
-        const float halfSize = float(std::sin(double(a) * cubeRingPhase / 360.0));
-        cubeHalfSize[0] = cubeHalfSize[1] = cubeHalfSize[2] = halfSize;
+        state.cubePosition[0] = float(3.0 * std::sin(double(state.cubeRingPhase)));
+        state.cubePosition[1] = float(3.0 * std::cos(double(state.cubeRingPhase)));
+        state.cubePosition[2] = 0.0f;
+        state.cubeRingPhase += M_PI / 8.0;
+        const float halfSize = float(std::sin(double(a) * state.cubeRingPhase / 360.0));
+        state.cubeHalfSize[0] = state.cubeHalfSize[1] = state.cubeHalfSize[2] = halfSize;
 
         glBindTexture(GL_TEXTURE_2D, cubeTexture);
         glPushMatrix();
-        glTranslatef(cubePosition[0], cubePosition[1], cubePosition[2]);
+        glTranslatef(state.cubePosition[0], state.cubePosition[1], state.cubePosition[2]);
         DrawTexturedCube();
         glPopMatrix();
     }
@@ -99,22 +105,22 @@ void DrawScene10()
 
     // The light swings with the tumble, given in the camera's frame (last cube, this frame's
     // angles).
-    spotDirection[1] = sceneParamA * cubePosition[1];
-    spotDirection[2] = sceneParamC * cubePosition[0];
-    lightPosition[0] = 2.0f * sceneParamA;
-    lightPosition[2] = 2.0f * sceneParamA;
-    PlaceLight0(lightPosition, spotDirection);
+    state.spotDirection[1] = sceneParamA * state.cubePosition[1];
+    state.spotDirection[2] = sceneParamC * state.cubePosition[0];
+    state.lightPosition[0] = 2.0f * sceneParamA;
+    state.lightPosition[2] = 2.0f * sceneParamA;
+    PlaceLight0(state.lightPosition, state.spotDirection);
 
     DrawBackdropQuad(14.0f, 14.0f, -12.0f);
 
     glPopMatrix();  // outer
 
     glPushMatrix();
-    if (overlayDelay != 0) {
-        overlayDelay -= 1;
-    } else if (overlayFrames != 0) {
+    if (state.overlayDelay != 0) {
+        state.overlayDelay -= 1;
+    } else if (state.overlayFrames != 0) {
         DrawOverlay();
-        overlayFrames -= 1;
+        state.overlayFrames -= 1;
     }
     glPopMatrix();
 }
@@ -126,24 +132,24 @@ void DrawScene10()
 static void PulseWallTexture()
 {
     SetTextureMatrix([] {
-        glScalef(wallTexScale, wallTexScale, wallTexScale);
+        glScalef(state.wallTexScale, state.wallTexScale, state.wallTexScale);
         glTranslatef(0.5f, 0.5f, 0.0f);
-        glRotatef(wallTexAngle, 0.0f, 0.0f, 1.0f);
+        glRotatef(state.wallTexAngle, 0.0f, 0.0f, 1.0f);
         glTranslatef(-0.5f, -0.5f, 0.0f);
     });
 
     // The constant term outweighs the tumble's, so the phase keeps growing past 2 and from then
     // on the step turns round every frame.
-    wallTexPhase = float(wallTexPhase + sceneParamA * double(wallTexStep) / 16.0 + 0.025);
-    TurnAtBounds(wallTexPhase, wallTexStep, 2.0f);
-    wallTexScale = float(std::sin(wallTexPhase * M_PI / 4.0) + 2.5);
-    wallTexAngle = float(wallTexAngle + std::sin(double(wallTexScale)));
+    state.wallTexPhase = float(state.wallTexPhase + sceneParamA * double(state.wallTexStep) / 16.0 + 0.025);
+    TurnAtBounds(state.wallTexPhase, state.wallTexStep, 2.0f);
+    state.wallTexScale = float(std::sin(state.wallTexPhase * M_PI / 4.0) + 2.5);
+    state.wallTexAngle = float(state.wallTexAngle + std::sin(double(state.wallTexScale)));
 }
 
 // One batch of six faces of half extents cubeHalfSize; a negative size turns it inside out.
 static void DrawTexturedCube()
 {
-    const float x = cubeHalfSize[0], y = cubeHalfSize[1], z = cubeHalfSize[2];
+    const float x = state.cubeHalfSize[0], y = state.cubeHalfSize[1], z = state.cubeHalfSize[2];
     glBegin(GL_QUADS);
     // front
     glNormal3f(0.0f, 0.0f, 1.0f);
@@ -202,19 +208,19 @@ void DoneScene10()
 Scene10Numbers ReadScene10Numbers()
 {
     Scene10Numbers n{};
-    n.timeline = timeline;
-    n.cubeRingPhase = cubeRingPhase;
+    n.timeline = state.timeline;
+    n.cubeRingPhase = state.cubeRingPhase;
     for (int i = 0; i < 3; ++i) {
-        n.cubePosition[i] = cubePosition[i];
-        n.cubeHalfSize[i] = cubeHalfSize[i];
-        n.spotDirection[i] = spotDirection[i];
+        n.cubePosition[i] = state.cubePosition[i];
+        n.cubeHalfSize[i] = state.cubeHalfSize[i];
+        n.spotDirection[i] = state.spotDirection[i];
     }
-    for (int i = 0; i < 4; ++i) n.lightPosition[i] = lightPosition[i];
-    n.wallTexScale = wallTexScale;
-    n.wallTexAngle = wallTexAngle;
-    n.wallTexPhase = wallTexPhase;
-    n.wallTexStep = wallTexStep;
-    n.overlayDelay = overlayDelay;
-    n.overlayFrames = overlayFrames;
+    for (int i = 0; i < 4; ++i) n.lightPosition[i] = state.lightPosition[i];
+    n.wallTexScale = state.wallTexScale;
+    n.wallTexAngle = state.wallTexAngle;
+    n.wallTexPhase = state.wallTexPhase;
+    n.wallTexStep = state.wallTexStep;
+    n.overlayDelay = state.overlayDelay;
+    n.overlayFrames = state.overlayFrames;
     return n;
 }

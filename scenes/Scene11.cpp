@@ -12,10 +12,19 @@
 #include "Scenes.h"
 #include "Timeline.h"
 
-// ---- state: set once at program start; nothing resets it, so the scene plays once per run
-static SceneTimeline timeline{128, 700, 64};
-static float backdropAngle = 1.0f;      // half the backdrop texture's turn, degrees
-static float backdropSpinPhase = 0.0f;  // + 0.005 a frame; the angle is 90 times it
+// ---- state: one block, as at program start; the show plays the scene once, and a jump in the
+// show puts the block back as it was (ResetScene11)
+struct SceneState {
+    SceneTimeline timeline{128, 700, 64};
+    float backdropAngle = 1.0f;      // half the backdrop texture's turn, degrees
+    float backdropSpinPhase = 0.0f;  // + 0.005 a frame; the angle is 90 times it
+};
+static SceneState state;
+
+void ResetScene11()
+{
+    state = SceneState();
+}
 
 static void SpinBackdropTexture();
 
@@ -36,7 +45,7 @@ void InitScene11()
 
 void DrawScene11()
 {
-    SceneTimelineStep(timeline);
+    SceneTimelineStep(state.timeline);
 
     // The torus: turned side-on, circling about x and spinning about its own axis, 1.6
     // degrees a frame each, off the centre by (-8, -4).
@@ -68,7 +77,7 @@ void DrawScene11()
 
 Scene11Numbers ReadScene11Numbers()
 {
-    return {timeline, backdropAngle, backdropSpinPhase};
+    return {state.timeline, state.backdropAngle, state.backdropSpinPhase};
 }
 
 void DoneScene11()
@@ -86,9 +95,9 @@ static void SpinBackdropTexture()
 {
     SetTextureMatrix([] {
         glTranslatef(0.5f, 0.5f, 0.0f);
-        glRotatef(2.0f * backdropAngle, 0.0f, 0.0f, 1.0f);
+        glRotatef(2.0f * state.backdropAngle, 0.0f, 0.0f, 1.0f);
         glTranslatef(-0.5f, -0.5f, 0.0f);
     });
-    backdropSpinPhase = float(double(backdropSpinPhase) + 0.005);
-    backdropAngle = float(90.0 * double(backdropSpinPhase));
+    state.backdropSpinPhase = float(double(state.backdropSpinPhase) + 0.005);
+    state.backdropAngle = float(90.0 * double(state.backdropSpinPhase));
 }

@@ -14,22 +14,29 @@
 #include "Scenes.h"
 #include "Timeline.h"
 
-// ---- state: set once at program start; nothing resets it, so the scene plays once per run
-static SceneTimeline timeline{128, 800, 64};
+// ---- state: one block, as at program start; the show plays the scene once, and a jump in the
+// show puts the block back as it was (ResetScene12)
 
-// Angle of the next sphere; a whole turn per frame, so the spheres keep their angles.
-static float sphereRingPhase = 4.0f;
-static float spherePosition[3] = {0.0f, 0.0f, 0.0f};
+struct SceneState {
+    SceneTimeline timeline{128, 800, 64};
+    // Angle of the next sphere; a whole turn per frame, so the spheres keep their angles.
+    float sphereRingPhase = 4.0f;
+    float spherePosition[3] = {0.0f, 0.0f, 0.0f};
+    float lightPosition[4] = {3.0f, 30.0f, 3.0f, 1.0f};
+    float spotDirection[3] = {-1.0f, -1.0f, -3.0f};
+    float wallTexScale = 1.0f;
+    float wallTexAngle = 1.0f;  // degrees
+    float wallTexShiftS = 0.0f;
+    float wallTexShiftT = 0.0f;
+    float wallTexPhase = 0.0f;
+    float wallTexStep = 0.005f;
+};
+static SceneState state;
 
-static float lightPosition[4] = {3.0f, 30.0f, 3.0f, 1.0f};
-static float spotDirection[3] = {-1.0f, -1.0f, -3.0f};
-
-static float wallTexScale = 1.0f;
-static float wallTexAngle = 1.0f;  // degrees
-static float wallTexShiftS = 0.0f;
-static float wallTexShiftT = 0.0f;
-static float wallTexPhase = 0.0f;
-static float wallTexStep = 0.005f;
+void ResetScene12()
+{
+    state = SceneState();
+}
 
 // Texture slots.
 static constexpr GLuint sphereTexture = 5;
@@ -45,7 +52,7 @@ void InitScene12()
     SetUpDepthTestedScene(0.0f, GL_LEQUAL);
 
     // Only position and direction: the light keeps GL's other defaults (no cut-off).
-    SwitchOnLight0(lightPosition, spotDirection);
+    SwitchOnLight0(state.lightPosition, state.spotDirection);
     glEnable(GL_TEXTURE_2D);
 
     sceneRunning = true;
@@ -54,7 +61,7 @@ void InitScene12()
 
 void DrawScene12()
 {
-    SceneTimelineStep(timeline);
+    SceneTimelineStep(state.timeline);
 
     glPushMatrix();
     glRotatef(sceneParamA, 1.0f, 0.0f, 0.0f);  // last frame's angles
@@ -71,13 +78,13 @@ void DrawScene12()
     // Three passes of a float loop; the loop variable only counts.
     for (float a = 0.0f; a < 2.0 * M_PI; a += 2.0 * M_PI / 3.0) {
         // The ring's width follows sceneParamA / 8 and passes through zero.
-        spherePosition[0] = float(3.0 * std::sin(double(sphereRingPhase)) * sceneParamA / 8.0);
-        spherePosition[1] = float(3.0 * std::cos(double(sphereRingPhase)));
-        spherePosition[2] = 0.0f;
-        sphereRingPhase += 2.0 * M_PI / 3.0;
+        state.spherePosition[0] = float(3.0 * std::sin(double(state.sphereRingPhase)) * sceneParamA / 8.0);
+        state.spherePosition[1] = float(3.0 * std::cos(double(state.sphereRingPhase)));
+        state.spherePosition[2] = 0.0f;
+        state.sphereRingPhase += 2.0 * M_PI / 3.0;
 
         glPushMatrix();
-        glTranslatef(spherePosition[0], spherePosition[1], spherePosition[2]);
+        glTranslatef(state.spherePosition[0], state.spherePosition[1], state.spherePosition[2]);
         glColor3ub(255, 128, 64);
         DrawTexturedSphere(2.0, 32, 32);  // a fresh quadric per sphere
         glPopMatrix();
@@ -90,11 +97,11 @@ void DrawScene12()
 
     // The light swings with the tumble, given in the camera's frame (last sphere, this frame's
     // angles).
-    spotDirection[1] = sceneParamA * spherePosition[1];
-    spotDirection[2] = sceneParamC * spherePosition[0];
-    lightPosition[0] = 2.0f * sceneParamA;
-    lightPosition[2] = 2.0f * sceneParamA;
-    PlaceLight0(lightPosition, spotDirection);
+    state.spotDirection[1] = sceneParamA * state.spherePosition[1];
+    state.spotDirection[2] = sceneParamC * state.spherePosition[0];
+    state.lightPosition[0] = 2.0f * sceneParamA;
+    state.lightPosition[2] = 2.0f * sceneParamA;
+    PlaceLight0(state.lightPosition, state.spotDirection);
 
     // The wall in the camera's frame; red stays current after the frame.
     glColor3ub(255, 0, 0);
@@ -109,21 +116,21 @@ void DrawScene12()
 static void TumbleWallTexture()
 {
     SetTextureMatrix([] {
-        glScalef(wallTexScale, wallTexScale, wallTexScale);
+        glScalef(state.wallTexScale, state.wallTexScale, state.wallTexScale);
         glTranslatef(0.5f, 0.5f, 0.0f);
-        glRotatef(wallTexAngle, 1.0f, 1.0f, 0.0f);
+        glRotatef(state.wallTexAngle, 1.0f, 1.0f, 0.0f);
         glTranslatef(-0.5f, -0.5f, 0.0f);
-        glTranslatef(wallTexShiftS, wallTexShiftT, 0.0f);
+        glTranslatef(state.wallTexShiftS, state.wallTexShiftT, 0.0f);
     });
 
     // The constant term outweighs the tumble's, so the phase keeps growing past 2 and from then
     // on the step turns round every frame.
-    wallTexPhase = float(wallTexPhase + sceneParamA * double(wallTexStep) / 16.0 + 0.025);
-    TurnAtBounds(wallTexPhase, wallTexStep, 2.0f);
-    wallTexScale = float(5.0 * std::sin(M_PI * wallTexPhase / 16.0));
-    wallTexAngle = float(90.0 * wallTexPhase);
-    wallTexShiftS = float(wallTexShiftS + std::sin(M_PI * wallTexPhase) / 128.0);
-    wallTexShiftT = -wallTexShiftS;
+    state.wallTexPhase = float(state.wallTexPhase + sceneParamA * double(state.wallTexStep) / 16.0 + 0.025);
+    TurnAtBounds(state.wallTexPhase, state.wallTexStep, 2.0f);
+    state.wallTexScale = float(5.0 * std::sin(M_PI * state.wallTexPhase / 16.0));
+    state.wallTexAngle = float(90.0 * state.wallTexPhase);
+    state.wallTexShiftS = float(state.wallTexShiftS + std::sin(M_PI * state.wallTexPhase) / 128.0);
+    state.wallTexShiftT = -state.wallTexShiftS;
 }
 
 void DoneScene12()
@@ -137,18 +144,18 @@ void DoneScene12()
 Scene12Numbers ReadScene12Numbers()
 {
     Scene12Numbers n{};
-    n.timeline = timeline;
-    n.sphereRingPhase = sphereRingPhase;
+    n.timeline = state.timeline;
+    n.sphereRingPhase = state.sphereRingPhase;
     for (int i = 0; i < 3; ++i) {
-        n.spherePosition[i] = spherePosition[i];
-        n.spotDirection[i] = spotDirection[i];
+        n.spherePosition[i] = state.spherePosition[i];
+        n.spotDirection[i] = state.spotDirection[i];
     }
-    for (int i = 0; i < 4; ++i) n.lightPosition[i] = lightPosition[i];
-    n.wallTexScale = wallTexScale;
-    n.wallTexAngle = wallTexAngle;
-    n.wallTexShiftS = wallTexShiftS;
-    n.wallTexShiftT = wallTexShiftT;
-    n.wallTexPhase = wallTexPhase;
-    n.wallTexStep = wallTexStep;
+    for (int i = 0; i < 4; ++i) n.lightPosition[i] = state.lightPosition[i];
+    n.wallTexScale = state.wallTexScale;
+    n.wallTexAngle = state.wallTexAngle;
+    n.wallTexShiftS = state.wallTexShiftS;
+    n.wallTexShiftT = state.wallTexShiftT;
+    n.wallTexPhase = state.wallTexPhase;
+    n.wallTexStep = state.wallTexStep;
     return n;
 }

@@ -20,11 +20,20 @@
 #include "BarGraph.h"
 #include "Timeline.h"
 
-// ---- state: set once at program start; nothing resets it, so the scene plays once per run
-static SceneTimeline timeline{128, 1700, 128};
-static int32_t greetingDelay = 250;   // frames before the text is first drawn
-static float greetingSlide = 0.0f;    // how far the text has flown, in half units
-static float greetingTilt = 0.0f;     // its rocking about x, degrees
+// ---- state: one block, as at program start; the show plays the scene once, and a jump in the
+// show puts the block back as it was (ResetScene13)
+struct SceneState {
+    SceneTimeline timeline{128, 1700, 128};
+    int32_t greetingDelay = 250;   // frames before the text is first drawn
+    float greetingSlide = 0.0f;    // how far the text has flown, in half units
+    float greetingTilt = 0.0f;     // its rocking about x, degrees
+};
+static SceneState state;
+
+void ResetScene13()
+{
+    state = SceneState();
+}
 
 void InitScene13()
 {
@@ -50,7 +59,7 @@ void InitScene13()
 
 void DrawScene13()
 {
-    SceneTimelineStep(timeline);
+    SceneTimelineStep(state.timeline);
 
     glBindTexture(GL_TEXTURE_2D, 13);
     EnableSphereMap();
@@ -81,21 +90,21 @@ void DrawScene13()
 
     // The greeting text flies along its own x axis, which the 55-degree turn points back and
     // to the right: 0.02 a frame to the left and towards the viewer, rocking about x.
-    if (greetingDelay != 0) {
-        greetingDelay -= 1;
+    if (state.greetingDelay != 0) {
+        state.greetingDelay -= 1;
     } else {
         glPushMatrix();
         const double u = sceneClock;
-        greetingTilt = float(4.0 * std::sin(u) - 4.0 * std::cos(u));
+        state.greetingTilt = float(4.0 * std::sin(u) - 4.0 * std::cos(u));
         glTranslatef(9.0f, 0.0f, 0.0f);
         glRotatef(55.0f, 0.0f, 1.0f, 0.0f);
-        glRotatef(greetingTilt, 1.0f, 0.0f, 0.0f);
-        glTranslatef(-2.0f * greetingSlide, 0.0f, 0.0f);
+        glRotatef(state.greetingTilt, 1.0f, 0.0f, 0.0f);
+        glTranslatef(-2.0f * state.greetingSlide, 0.0f, 0.0f);
         glEnable(GL_TEXTURE_GEN_S);
         glEnable(GL_TEXTURE_GEN_T);
         glBindTexture(GL_TEXTURE_2D, 1);
         DrawModel(Scene13ModelB);
-        greetingSlide = float(double(greetingSlide) + 0.01);
+        state.greetingSlide = float(double(state.greetingSlide) + 0.01);
         glPopMatrix();
     }
 
@@ -116,7 +125,7 @@ void DrawScene13()
 
 Scene13Numbers ReadScene13Numbers()
 {
-    return {timeline, greetingDelay, greetingSlide, greetingTilt};
+    return {state.timeline, state.greetingDelay, state.greetingSlide, state.greetingTilt};
 }
 
 void DoneScene13()

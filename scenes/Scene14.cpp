@@ -11,12 +11,21 @@
 #include "DotCurve.h"
 #include "Timeline.h"
 
-// ---- state: set once at program start; nothing resets it, so the scene plays once per run
-static SceneTimeline timeline{128, 780, 64};
+// ---- state: one block, as at program start; the show plays the scene once, and a jump in the
+// show puts the block back as it was (ResetScene14)
 
-static float dotCurveRadius = 5.0f;          // R
-static float dotRadiusFrequency = 0.10008f;  // a: about 32 petals at first; passes zero on frame 782
-static float dotTurnFrequency = 0.00205f;    // b: the fan spreads over about 120 degrees
+struct SceneState {
+    SceneTimeline timeline{128, 780, 64};
+    float dotCurveRadius = 5.0f;          // R
+    float dotRadiusFrequency = 0.10008f;  // a: about 32 petals at first; passes zero on frame 782
+    float dotTurnFrequency = 0.00205f;    // b: the fan spreads over about 120 degrees
+};
+static SceneState state;
+
+void ResetScene14()
+{
+    state = SceneState();
+}
 
 // ---- Init
 
@@ -33,15 +42,15 @@ void InitScene14()
 
 void DrawScene14()
 {
-    SceneTimelineStep(timeline);
+    SceneTimelineStep(state.timeline);
 
     glPushMatrix();
     TurnDotFigure();  // by the previous frame's angles: the first frame is unrotated
     glEnable(GL_BLEND);
-    DrawDotCurve(dotCurveRadius, dotRadiusFrequency, dotTurnFrequency);
+    DrawDotCurve(state.dotCurveRadius, state.dotRadiusFrequency, state.dotTurnFrequency);
     // A negative radial frequency only mirrors the petals; the curve stays well defined.
-    dotRadiusFrequency = float(dotRadiusFrequency - 0.000128);
-    dotTurnFrequency = float(dotTurnFrequency + 0.000002);
+    state.dotRadiusFrequency = float(state.dotRadiusFrequency - 0.000128);
+    state.dotTurnFrequency = float(state.dotTurnFrequency + 0.000002);
     glPopMatrix();
 
     DrawDotSceneSpectrum();

@@ -27,13 +27,22 @@ using namespace platform;
 
 std::function<void(int volume)> onMusicVolumeSent;
 
-// ---- state: set once at program start; nothing resets it, so the scene plays once per run
-static SceneTimeline timeline{128, 2000, 128};
-static int32_t musicVolume = 255;      // volume last sent, 0 to 255
-static bool fadeToggle = true;         // flips every fade frame; the volume steps when it turns true
-static float secondTexAngle = 1.0f;    // turn of texture unit 1's matrix, degrees
-static float secondTexZoom = 1.0f;     // zoom of texture unit 1's matrix
-static float secondTexPhase = 0.0f;    // + 0.005 a frame; drives angle and zoom
+// ---- state: one block, as at program start; the show plays the scene once, and a jump in the
+// show puts the block back as it was (ResetScene15)
+struct SceneState {
+    SceneTimeline timeline{128, 2000, 128};
+    int32_t musicVolume = 255;      // volume last sent, 0 to 255
+    bool fadeToggle = true;         // flips every fade frame; the volume steps when it turns true
+    float secondTexAngle = 1.0f;    // turn of texture unit 1's matrix, degrees
+    float secondTexZoom = 1.0f;     // zoom of texture unit 1's matrix
+    float secondTexPhase = 0.0f;    // + 0.005 a frame; drives angle and zoom
+};
+static SceneState state;
+
+void ResetScene15()
+{
+    state = SceneState();
+}
 // The entry points glActiveTextureARB and glMultiTexCoord2fARB, fetched at run time. The GL
 // header already declares functions by those names, hence the p.
 static PFNGLACTIVETEXTUREARBPROC pglActiveTextureARB = nullptr;
@@ -63,21 +72,21 @@ void InitScene15()
 
 void DrawScene15()
 {
-    SceneTimelineCount(timeline);
+    SceneTimelineCount(state.timeline);
 
     // The fade runs from the frame the hold drops under 500 to the end, pan-out included:
     // one step down every second frame, held at 0, sent whether or not the music plays.
-    if (timeline.holdFrames < 500) {
-        fadeToggle = !fadeToggle;
-        if (fadeToggle) {
-            musicVolume -= 1;
-            if (musicVolume < 0) musicVolume = 0;
-            FSOUND_SetVolume(0, musicVolume);
-            if (onMusicVolumeSent) onMusicVolumeSent(musicVolume);
+    if (state.timeline.holdFrames < 500) {
+        state.fadeToggle = !state.fadeToggle;
+        if (state.fadeToggle) {
+            state.musicVolume -= 1;
+            if (state.musicVolume < 0) state.musicVolume = 0;
+            FSOUND_SetVolume(0, state.musicVolume);
+            if (onMusicVolumeSent) onMusicVolumeSent(state.musicVolume);
         }
     }
 
-    SceneTimelineEndTest(timeline);
+    SceneTimelineEndTest(state.timeline);
 
     glPushMatrix();
 
@@ -110,7 +119,7 @@ void DrawScene15()
 
 Scene15Numbers ReadScene15Numbers()
 {
-    return {timeline, musicVolume, fadeToggle, secondTexAngle, secondTexZoom, secondTexPhase};
+    return {state.timeline, state.musicVolume, state.fadeToggle, state.secondTexAngle, state.secondTexZoom, state.secondTexPhase};
 }
 
 // ---- helpers
@@ -162,12 +171,12 @@ static void SpinZoomSecondTexture()
 {
     SetTextureMatrix([] {
         glTranslatef(0.5f, 0.5f, 0.0f);
-        glRotatef(secondTexAngle, 0.0f, 0.0f, 1.0f);
-        glScalef(secondTexZoom, secondTexZoom, 0.0f);
+        glRotatef(state.secondTexAngle, 0.0f, 0.0f, 1.0f);
+        glScalef(state.secondTexZoom, state.secondTexZoom, 0.0f);
         glRotatef(180.0f, 0.0f, 0.0f, 1.0f);
         glTranslatef(-0.5f, -0.5f, 0.0f);
     });
-    secondTexPhase = float(double(secondTexPhase) + 0.005);
-    secondTexZoom = float(std::sin(2.0 * double(secondTexPhase)) - 3.0);
-    secondTexAngle = float(45.0 * double(secondTexPhase));
+    state.secondTexPhase = float(double(state.secondTexPhase) + 0.005);
+    state.secondTexZoom = float(std::sin(2.0 * double(state.secondTexPhase)) - 3.0);
+    state.secondTexAngle = float(45.0 * double(state.secondTexPhase));
 }

@@ -91,6 +91,23 @@ TEST(CaptureOptions, RejectsMistakesWithAMessageNamingThem)
     }
 }
 
+TEST(CaptureOptions, EveryEncoderPresetIsTakenAndNamedWhenOneIsWrong)
+{
+    std::string wrong;
+    {
+        CaptureOptions o;
+        EXPECT_FALSE(Parse({"-o", "v.mp4", "--preset", "quick"}, o, wrong));
+    }
+    for (const EncoderPreset& preset : encoderPresets) {
+        CaptureOptions o;
+        std::string error;
+        EXPECT_TRUE(Parse({"-o", "v.mp4", "--preset", preset.name}, o, error)) << error;
+        EXPECT_EQ(o.preset, preset.name);
+        EXPECT_NE(wrong.find(preset.name), std::string::npos) << "'" << wrong << "' should name " << preset.name;
+        EXPECT_TRUE(preset.vp9Speed >= 0 && preset.vp9Speed <= 5) << preset.name;
+    }
+}
+
 TEST(CaptureOptions, UsageListsEveryOptionOnALineOfItsOwn)
 {
     const std::string usage = captureUsage;

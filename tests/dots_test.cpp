@@ -21,6 +21,7 @@
 #include "OffscreenSurface.h"
 #include "OpaqueDots.h"
 #include "Scenes.h"
+#include "Show.h"
 #include "Sound.h"
 #include "SoundLibrary.h"
 #include "Unit2.h"
@@ -260,10 +261,10 @@ TEST_P(FastAndPlain, SamePixelsAndStateOnEveryFrameLookedAt)
     ASSERT_EQ(system(("rm -rf " + std::string(tmpl)).c_str()), 0);
 }
 
-const DotScene disc{"scene 02", InitScene02, 1627,
+const DotScene disc{"scene 02", InitScene02, stepFirstFrame(2),
                     {1, 2, 20, 64, 100, 127, 128, 129, 180, 240, 300, 360, 397, 398, 399, 400, 430, 460, 490,
                      510, 525, 526}};
-const DotScene rosette{"scene 14", InitScene14, 11439,
+const DotScene rosette{"scene 14", InitScene14, stepFirstFrame(13),
                        {1, 2, 30, 64, 100, 127, 128, 129, 200, 300, 400, 500, 600, 700, 777, 778, 779, 780,
                         800, 820, 841, 842}};
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "Show.h"
 #include "Unit2.h"
 
 using namespace platform;
@@ -77,29 +78,29 @@ Played PlayShow(long showFrames, double fullMs, double clippedMs, double stallAt
 
 TEST(Pace, AMachineThatKeepsUpDrawsEveryFrameOncePerTick)
 {
-    const Played p = PlayShow(14406, 6.0, 1.0);
-    EXPECT_EQ(p.drawnInFull, 14406);
-    EXPECT_NEAR(p.seconds, 144.06, 0.02);
+    const Played p = PlayShow(showFrameCount, 6.0, 1.0);
+    EXPECT_EQ(p.drawnInFull, showFrameCount);
+    EXPECT_NEAR(p.seconds, showFrameCount * showTickSeconds, 0.02);
 }
 
 TEST(Pace, ASlowMachineStaysWithTheMusicDrawingFewerFrames)
 {
     // 25 ms a full frame: today's pace would take 360 s for the 144 s show.
-    const Played p = PlayShow(14406, 25.0, 2.0);
-    EXPECT_NEAR(p.seconds, 144.06, 0.1);
+    const Played p = PlayShow(showFrameCount, 25.0, 2.0);
+    EXPECT_NEAR(p.seconds, showFrameCount * showTickSeconds, 0.1);
     EXPECT_LE(p.worstLag, 5);  // within 50 ms of the music throughout
-    EXPECT_LT(p.drawnInFull, 14406 / 2);
-    EXPECT_GT(p.drawnInFull, 14406 / 4);
+    EXPECT_LT(p.drawnInFull, showFrameCount / 2);
+    EXPECT_GT(p.drawnInFull, showFrameCount / 4);
 }
 
 TEST(Pace, AStallIsMadeUpTenFramesATick)
 {
     // Half a second lost at 30 s: caught up at most ten frames a tick, never all at once.
-    const Played p = PlayShow(14406, 6.0, 1.0, 30000.0, 500.0);
-    EXPECT_NEAR(p.seconds, 144.06, 0.02);
+    const Played p = PlayShow(showFrameCount, 6.0, 1.0, 30000.0, 500.0);
+    EXPECT_NEAR(p.seconds, showFrameCount * showTickSeconds, 0.02);
     EXPECT_GE(p.worstLag, 50);
-    EXPECT_LT(p.drawnInFull, 14406);
-    EXPECT_GT(p.drawnInFull, 14406 - 60);
+    EXPECT_LT(p.drawnInFull, showFrameCount);
+    EXPECT_GT(p.drawnInFull, showFrameCount - 60);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DemoState.h"
+#include "Show.h"
 #include "ShowRunner.h"
 
 namespace {
@@ -25,12 +26,12 @@ namespace {
 constexpr int showWidth = 160;
 constexpr int showHeight = 120;
 
-// Show frames of the five scenes (each step's frames follow the previous step's).
-constexpr long scene01First = 1, scene01Last = 1626;
-constexpr long scene02First = 1627, scene02Last = 2152;
-constexpr long scene03First = 2153, scene03Last = 2814;
-constexpr long scene05First = 3777, scene05Last = 4602;
-constexpr long scene14First = 11439, scene14Last = 12280;
+// Show frames of the five scenes (each plays a step of its own).
+constexpr long scene01First = stepFirstFrame(1), scene01Last = scene01First + stepFrameCount(1) - 1;
+constexpr long scene02First = stepFirstFrame(2), scene02Last = scene02First + stepFrameCount(2) - 1;
+constexpr long scene03First = stepFirstFrame(3), scene03Last = scene03First + stepFrameCount(3) - 1;
+constexpr long scene05First = stepFirstFrame(5), scene05Last = scene05First + stepFrameCount(5) - 1;
+constexpr long scene14First = stepFirstFrame(13), scene14Last = scene14First + stepFrameCount(13) - 1;
 // One frame of the closing scene, so that scene 14's step ends and its hook runs.
 constexpr long stopFrame = scene14Last + 1;
 

@@ -18,6 +18,7 @@
 #include "Scene09.h"
 #include "Scene10.h"
 #include "Scene12.h"
+#include "Show.h"
 #include "ShowRunner.h"
 #include "Unit2.h"
 
@@ -28,8 +29,8 @@ namespace {
 constexpr int showWidth = 96;
 constexpr int showHeight = 72;
 // A run stops one frame into the next step, so that the last step's Done has run.
-constexpr long afterScene06 = 5203;
-constexpr long afterScene12 = 9613;
+constexpr long afterScene06 = stepFirstFrame(7);
+constexpr long afterScene12 = stepFirstFrame(12);
 const double twoPi = 2.0 * std::acos(-1.0);
 
 // ---------------------------------------------------------------------------------------------
@@ -121,14 +122,11 @@ const Golden goldens[] = {
 
 int SceneOfStep(int step)
 {
-    switch (step) {
-    case 4: return 4;
-    case 6: return 6;
-    case 8: return 9;
-    case 9: return 10;
-    case 11: return 12;
-    default: return 0;
-    }
+    if (step < 1 || step > showStepCount) return 0;
+    const int scene = showSteps[step - 1].scenes[0];
+    for (int ours : {4, 6, 9, 10, 12})
+        if (scene == ours) return scene;
+    return 0;
 }
 
 // Watches spread over the frames of each scene.

@@ -24,6 +24,7 @@
 #include "Scene11.h"
 #include "Scene13.h"
 #include "Scene15.h"
+#include "Show.h"
 #include "ShowRunner.h"
 #include "SoundLibrary.h"
 #include "Unit2.h"
@@ -35,10 +36,8 @@ namespace {
 constexpr int showWidth = 96;
 constexpr int showHeight = 72;
 
-// The steps these scenes play in, their lengths and where they start in the show.
+// The steps these scenes play in.
 constexpr int stepBoxes = 7, stepTorus = 10, stepHeart = 12, stepClosing = 14;
-constexpr long firstFrameOfStep[15] = {0,    1,    1627, 2153, 2815,  3777,  4603, 5203,
-                                       5965, 7027, 7989, 8751, 9613, 11439, 12281};
 
 bool IsOurStep(int step)
 {
@@ -66,7 +65,7 @@ const Golden goldens[] = {
 std::string GoldenName(const Golden& g)
 {
     char name[64];
-    std::snprintf(name, sizeof name, "scene%02d-%05ld%s", g.scene, firstFrameOfStep[g.step] + g.frame - 1,
+    std::snprintf(name, sizeof name, "scene%02d-%05ld%s", g.scene, stepFirstFrame(g.step) + g.frame - 1,
                   g.music ? "-music" : "");
     return name;
 }
@@ -241,7 +240,7 @@ ShowRecord Play(bool music)
     // Only the golden frames are looked at; the rest are drawn through a one-pixel scissor.
     run.drawFrame = [music](long frame) {
         for (const Golden& g : goldens)
-            if (g.music == music && firstFrameOfStep[g.step] + g.frame - 1 == frame) return true;
+            if (g.music == music && stepFirstFrame(g.step) + g.frame - 1 == frame) return true;
         return false;
     };
 

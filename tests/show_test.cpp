@@ -3,8 +3,10 @@
 
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "DemoState.h"
+#include "Show.h"
 #include "ShowRunner.h"
 #include "Unit2.h"
 
@@ -12,62 +14,86 @@ using namespace platform;
 
 namespace {
 
-struct StepSpan {
-    int frames;
-    double cameraFirst;  // cameraTargetX after the first frame of the step
-    double cameraLast;   // and after its last
+// The camera after the first and after the last frame of each step.
+struct CameraSwing {
+    double first;
+    double last;
 };
 
-// One line per show frame: step and camera after the frame was drawn.
-std::map<int, std::vector<double>> CameraByStep(const std::string& report)
+struct PlayedStep {
+    long firstFrame = 0;
+    std::vector<double> cameras;  // cameraTargetX after each of its frames
+};
+
+// One line per show frame (frame, step and camera after the frame was drawn) and one per Done.
+struct Played {
+    std::map<int, PlayedStep> steps;
+    std::vector<int> done;
+};
+
+Played ReadReport(const std::string& report)
 {
-    std::map<int, std::vector<double>> byStep;
+    Played played;
     std::istringstream in(report);
     std::string tag;
-    int step;
-    double camera;
-    while (in >> tag >> step >> camera)
-        if (tag == "f") byStep[step].push_back(camera);
-    return byStep;
+    while (in >> tag) {
+        if (tag == "f") {
+            long frame;
+            int step;
+            double camera;
+            in >> frame >> step >> camera;
+            PlayedStep& s = played.steps[step];
+            if (s.cameras.empty()) s.firstFrame = frame;
+            s.cameras.push_back(camera);
+        } else if (tag == "d") {
+            int step;
+            in >> step;
+            played.done.push_back(step);
+        }
+    }
+    return played;
 }
 
 TEST(Show, EveryStepPlaysItsFramesAndSwingsTheCamera)
 {
     ShowRun run;
     run.drawFrame = [](long) { return false; };  // numbers only
-    run.onFrame = [](long) {
+    run.onFrame = [](long frame) {
         std::ostringstream line;
         line.precision(17);
-        line << "f " << sequencerStep << " " << cameraTargetX;
+        line << "f " << frame << " " << sequencerStep << " " << cameraTargetX;
         Report(line.str());
     };
-    run.onStepDone = [](int step) { Report("d " + std::to_string(step) + " 0"); };
+    run.onStepDone = [](int step) { Report("d " + std::to_string(step)); };
     ShowResult result = RunShow(run);
     ASSERT_EQ(result.exitCode, 0) << result.errors;
 
-    const StepSpan expected[14] = {
-        {1626, 0, 0},      {526, 127, -128}, {662, 127, -64}, {962, 127, -64},  {826, 127, -128},
-        {600, 0, 0},       {762, 127, -64},  {1062, 127, -64}, {962, 127, -64}, {762, 127, -64},
-        {862, 127, -64},   {1826, 127, -128}, {842, 127, -64}, {2126, 127, -128},
+    const CameraSwing expected[showStepCount] = {
+        {0, 0},     {127, -128}, {127, -64}, {127, -64}, {127, -128}, {0, 0},      {127, -64},
+        {127, -64}, {127, -64},  {127, -64}, {127, -64}, {127, -128}, {127, -64}, {127, -128},
     };
-    auto byStep = CameraByStep(result.report);
+    const Played played = ReadReport(result.report);
     long total = 0;
-    for (int s = 1; s <= 14; ++s) {
-        const auto& cams = byStep[s];
-        ASSERT_EQ(int(cams.size()), expected[s - 1].frames) << "step " << s;
-        EXPECT_EQ(cams.front(), expected[s - 1].cameraFirst) << "step " << s;
-        EXPECT_EQ(cams.back(), expected[s - 1].cameraLast) << "step " << s;
-        total += long(cams.size());
+    for (int s = 1; s <= showStepCount; ++s) {
+        ASSERT_EQ(played.steps.count(s), 1u) << "step " << s << " played no frame";
+        const PlayedStep& step = played.steps.at(s);
+        EXPECT_EQ(step.firstFrame, stepFirstFrame(s)) << "step " << s;
+        ASSERT_EQ(long(step.cameras.size()), stepFrameCount(s)) << "step " << s;
+        EXPECT_EQ(step.cameras.front(), expected[s - 1].first) << "step " << s;
+        EXPECT_EQ(step.cameras.back(), expected[s - 1].last) << "step " << s;
+        total += long(step.cameras.size());
     }
-    EXPECT_EQ(total, 14406);
-    // Every step ended and its Done ran, in order.
-    EXPECT_NE(result.report.find("d 14 0"), std::string::npos);
+    EXPECT_EQ(total, showFrameCount);
+    // Every step ended and its Done ran, once each, in order.
+    std::vector<int> inOrder;
+    for (int s = 1; s <= showStepCount; ++s) inOrder.push_back(s);
+    EXPECT_EQ(played.done, inOrder);
 }
 
 TEST(Show, EscapeDuringAStepClosesWithinOneWaitTurnWithoutItsDone)
 {
     // Escape after the 10th frame of step 3: no further frame, and step 3's Done never runs.
-    const long stopAt = 1626 + 526 + 10;
+    const long stopAt = stepFirstFrame(3) + 9;
     ShowRun run;
     run.drawFrame = [](long) { return false; };
     run.stopAfterFrame = stopAt;

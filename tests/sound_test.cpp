@@ -346,45 +346,52 @@ TEST_F(SoundTest, VolumeStepsOnTheVirtualClock)
     }
 }
 
-// Files that are not music, or lie about themselves: no sample, nothing plays, the spectrum
-// stays flat, no crash, and the load is over within a second (none of them waits on a FIFO's
-// writer, reads an endless device, or believes a frame count the bytes cannot hold).
-TEST_F(SoundTest, BadMusicFilesLoadNothing)
+// Files that are not music: no sample, nothing plays, the spectrum stays flat, no crash, the
+// load is over within a second (none of them waits on a FIFO's writer or reads an endless
+// device), and the library says why in a few words.
+TEST_F(SoundTest, BadMusicFilesLoadNothingAndSayWhy)
 {
     std::string good = Mp3("good.mp3", 44100, 2, 2.0, {{BandHz(9), 0.5}});
     std::vector<unsigned char> goodBytes = ReadBytes(good);
     ASSERT_GT(goodBytes.size(), 4000u);
-    // Mono at 22.05 kHz: mpg123 resamples it, where a lying length costs the most.
-    std::vector<unsigned char> liar = ReadBytes(Mp3("liar.mp3", 22050, 1, 1.0, {{BandHz(9), 0.5}}));
-    ASSERT_TRUE(PatchInfoFrameCount(liar, 0x7FFFFFFF));
     std::mt19937 random(7);
     std::vector<unsigned char> noise(200000);
     for (auto& b : noise) b = static_cast<unsigned char>(random());
     std::string text = "This is not music, just some words in a file.\n";
 
-    enum class Kind { File, Missing, Fifo, Device, Oversized };
+    enum class Kind { File, Missing, Directory, Fifo, Device, Oversized, Unreadable };
     struct Case {
         const char* name;
         std::vector<unsigned char> bytes;  // written to the file for Kind::File
-        Kind kind = Kind::File;
+        Kind kind;
+        const char* reason;
     };
     const Case cases[] = {
-        {"missing", {}, Kind::Missing},
-        {"empty", {}},
-        {"cut to half", std::vector<unsigned char>(goodBytes.begin(), goodBytes.begin() + goodBytes.size() / 2)},
-        {"cut inside the first frame", std::vector<unsigned char>(goodBytes.begin(), goodBytes.begin() + 300)},
-        {"noise", noise},
-        {"text", std::vector<unsigned char>(text.begin(), text.end())},
-        {"info frame claiming 2^31 frames", liar},
-        {"FIFO", {}, Kind::Fifo},
-        {"character device", {}, Kind::Device},
-        {"larger than the cap (sparse)", {}, Kind::Oversized},
+        {"missing", {}, Kind::Missing, "No such file or directory"},
+        {"empty", {}, Kind::File, "empty"},
+        {"cut inside the first frame", std::vector<unsigned char>(goodBytes.begin(), goodBytes.begin() + 300),
+         Kind::File, "no MPEG audio in it"},
+        {"noise", noise, Kind::File, "no MPEG audio in it"},
+        {"text", std::vector<unsigned char>(text.begin(), text.end()), Kind::File, "no MPEG audio in it"},
+        {"directory", {}, Kind::Directory, "a directory, not a file"},
+        {"FIFO", {}, Kind::Fifo, "a FIFO, not a regular file"},
+        {"character device", {}, Kind::Device, "a device, not a regular file"},
+        {"larger than the cap (sparse)", {}, Kind::Oversized, "larger than 256 MiB"},
+        {"unreadable", goodBytes, Kind::Unreadable, "Permission denied"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Root reads any file whatever its permissions.
+        if (c.kind == Kind::Unreadable && geteuid() == 0) continue;
         std::string path = c.kind == Kind::Device ? "/dev/zero" : dir + "/bad.mp3";
-        if (c.kind != Kind::Device) std::remove(path.c_str());
-        if (c.kind == Kind::File) WriteBytes(path, c.bytes);
+        if (c.kind != Kind::Device) std::system(("rm -rf '" + path + "'").c_str());
+        if (c.kind == Kind::File || c.kind == Kind::Unreadable) WriteBytes(path, c.bytes);
+        if (c.kind == Kind::Unreadable) {
+            ASSERT_EQ(chmod(path.c_str(), 0), 0);
+        }
+        if (c.kind == Kind::Directory) {
+            ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+        }
         if (c.kind == Kind::Oversized) {
             // Good music made longer than the cap with a hole: refused before a byte is read.
             WriteBytes(path, goodBytes);
@@ -402,6 +409,7 @@ TEST_F(SoundTest, BadMusicFilesLoadNothing)
         FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, path.c_str(), FSOUND_LOOP_NORMAL, 0, 0);
         EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
         EXPECT_EQ(sample, nullptr);
+        EXPECT_STREQ(SoundLibraryLoadProblem(), c.reason);
         EXPECT_EQ(FSOUND_PlaySound(0, sample), -1);
         testNow = 1.0;
         EXPECT_EQ(Largest(Spectrum()), 0.0f);
@@ -410,9 +418,55 @@ TEST_F(SoundTest, BadMusicFilesLoadNothing)
         FSOUND_Sample_Free(sample);
         FSOUND_Close();
     }
-    // A directory where the file should be.
-    StartVirtual();
-    EXPECT_EQ(FSOUND_Sample_Load(FSOUND_FREE, dir.c_str(), FSOUND_LOOP_NORMAL, 0, 0), nullptr);
+}
+
+// A file that holds less than its info frame announces — a download cut short, or a header that
+// lies about a huge length — plays the frames it has, loops them, and is named as shorter than
+// it claims; the lie is not believed, so the load is over within a second.
+TEST_F(SoundTest, MusicShorterThanItClaimsPlaysWhatItHas)
+{
+    std::vector<unsigned char> goodBytes = ReadBytes(Mp3("good.mp3", 44100, 2, 2.0, {{BandHz(9), 0.5}}));
+    // Mono at 22.05 kHz: mpg123 resamples it, where a lying length would cost the most.
+    std::vector<unsigned char> liar = ReadBytes(Mp3("liar.mp3", 22050, 1, 2.0, {{BandHz(9), 0.5}}));
+    ASSERT_TRUE(PatchInfoFrameCount(liar, 0x7FFFFFFF));
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        const char* claim;  // how the message ends
+    };
+    const Case cases[] = {
+        {"cut to 90 % of its bytes",
+         std::vector<unsigned char>(goodBytes.begin(), goodBytes.begin() + goodBytes.size() * 9 / 10), " of 0:02.0)"},
+        {"cut to half", std::vector<unsigned char>(goodBytes.begin(), goodBytes.begin() + goodBytes.size() / 2),
+         " of 0:02.0)"},
+        // 2^31 frames of 576 samples (MPEG-2) at 22.05 kHz.
+        {"info frame claiming 2^31 frames", liar, " of 15582:38:52)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/short.mp3";
+        WriteBytes(path, c.bytes);
+        testNow = 0.0;
+        StartVirtual();
+        FSOUND_DSP_SetActive(FSOUND_DSP_GetFFTUnit(), true);
+        auto start = std::chrono::steady_clock::now();
+        FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, path.c_str(), FSOUND_LOOP_NORMAL, 0, 0);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+        ASSERT_NE(sample, nullptr);
+        const std::string problem = SoundLibraryLoadProblem();
+        EXPECT_EQ(problem.rfind("shorter than it claims (", 0), 0u) << problem;
+        EXPECT_GE(problem.size(), std::strlen(c.claim));
+        EXPECT_EQ(problem.substr(problem.size() - std::min(problem.size(), std::strlen(c.claim))), c.claim);
+        EXPECT_EQ(FSOUND_PlaySound(0, sample), 0);
+        // The tone plays at the start, and again after the cut end, looped.
+        for (double at : {0.5, 2.5}) {
+            testNow = at;
+            std::vector<float> bands = Spectrum();
+            EXPECT_NEAR(bands[9], 0.5f, 0.1f) << "at " << at << " s";
+        }
+        FSOUND_Sample_Free(sample);
+        FSOUND_Close();
+    }
 }
 
 // Calls made while the library is not running do nothing and return failure, the way the
@@ -583,7 +637,14 @@ TEST_F(SoundTest, DemoStartsPlaysAndStopsTheMusic)
         testNow = 0.0;
         SoundLibraryUseVirtualClock(TestClock);
         EXPECT_TRUE(StartSound());
+        testing::internal::CaptureStderr();
         StartMusic();
+        const std::string said = testing::internal::GetCapturedStderr();
+        char here[4096];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        EXPECT_EQ(said, c.withMusic ? std::string()
+                                    : "tarnis: cannot play the music " + std::string(here) +
+                                          "/data/zxtune.mp3: No such file or directory; the show plays silently\n");
         SetSpectrumActive(true);
         testNow = 2.5;  // past the end of the piece: it loops
         EXPECT_NEAR(Spectrum()[5], c.withMusic ? 0.5f : 0.0f, 0.05f);

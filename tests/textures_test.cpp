@@ -314,19 +314,26 @@ TEST(PictureDecoder, RefusesWhatIsNotALocalJpegFile)
     struct Case {
         const char* what;
         std::string path;
+        const char* reason;
     };
     const Case cases[] = {
-        {"missing", dir + "/missing.jpg"},
-        {"empty", dir + "/empty.jpg"},
-        {"directory", dir + "/folder.jpg"},
-        {"text", dir + "/text.jpg"},
-        {"truncated", dir + "/truncated.jpg"},
+        {"missing", dir + "/missing.jpg", "No such file or directory"},
+        {"empty", dir + "/empty.jpg", "empty"},
+        {"directory", dir + "/folder.jpg", "a directory, not a file"},
+        {"text", dir + "/text.jpg", "not a JPEG picture (Not a JPEG file: starts with 0x68 0x65)"},
+        {"truncated", dir + "/truncated.jpg", "cut short or damaged (Invalid JPEG file structure: missing SOS marker)"},
         // A URL is not fetched, even when a local path of that spelling would exist.
-        {"url", "http://" + dir + "/good.jpg"},
+        {"url", "http://" + dir + "/good.jpg", "a URL (only local files are read)"},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> rgba;
-        EXPECT_FALSE(Render(c.path, 16, 16, rgba)) << c.what;
+        std::string problem;
+        Picture* picture = LoadPicture(c.path.c_str(), &problem);
+        std::vector<uint8_t> rgba(16 * 16 * 4);
+        if (picture) {
+            EXPECT_FALSE(RenderPicture(picture, rgba.data(), 16, 16, &problem)) << c.what;
+            FreePicture(picture);
+        }
+        EXPECT_EQ(problem, c.reason) << c.what;
     }
     std::vector<uint8_t> rgba;
     EXPECT_TRUE(Render(dir + "/good.jpg", 16, 16, rgba));
@@ -552,26 +559,29 @@ TEST(LoadAllTextures, BadInputInOneSlotShowsOneMessageAndLoadingGoesOn)
         bool loads;
         int texW, texH;  // when it loads
         Rgb colour;      // when it loads
+        std::string reason = {};  // when it fails: how standard error's reason begins
     };
     auto writes = [&](std::vector<uint8_t> bytes) { return [&, bytes] { WriteFile(slot5, bytes); }; };
     std::unique_ptr<FifoReleaser> fifo;
     const Case cases[] = {
-        {"missing file", [&] {}, false, 0, 0, {}},
-        {"empty file", writes({}), false, 0, 0, {}},
+        {"missing file", [&] {}, false, 0, 0, {}, "No such file or directory"},
+        {"empty file", writes({}), false, 0, 0, {}, "empty"},
         {"truncated JPEG", writes(std::vector<uint8_t>(noisy.begin(), noisy.begin() + long(noisy.size() / 2))), false,
-         0, 0, {}},
+         0, 0, {}, "cut short (Premature end of JPEG file)"},
         {"PNG named .jpg",
          [&] {
              std::vector<uint8_t> png(8 * 8 * 4, 200);
              ASSERT_TRUE(WritePng(slot5, 8, 8, png.data()));
          },
-         false, 0, 0, {}},
+         false, 0, 0, {}, "not a JPEG picture (Not a JPEG file: starts with 0x89 0x50)"},
         {"text named .jpg", writes({'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e', '\n'}), false, 0,
-         0, {}},
-        {"directory named .jpg", [&] { mkdir(slot5.c_str(), 0755); }, false, 0, 0, {}},
+         0, {}, "not a JPEG picture (Not a JPEG file: starts with 0x6e 0x6f)"},
+        {"directory named .jpg", [&] { mkdir(slot5.c_str(), 0755); }, false, 0, 0, {}, "a directory, not a file"},
         // Must not wait for a writer: the releaser frees a loader stuck in open after a second.
-        {"FIFO named .jpg", [&] { fifo = std::make_unique<FifoReleaser>(slot5, 1.0); }, false, 0, 0, {}},
-        {"huge progressive JPEG", writes(HugeGreyJpeg(20000, 20000, true)), false, 0, 0, {}},
+        {"FIFO named .jpg", [&] { fifo = std::make_unique<FifoReleaser>(slot5, 1.0); }, false, 0, 0, {},
+         "a FIFO, not a regular file"},
+        {"huge progressive JPEG", writes(HugeGreyJpeg(20000, 20000, true)), false, 0, 0, {},
+         "too large: 20000 x 20000 pixels need more than 256 MiB to decode"},
         {"grayscale JPEG", writes(EncodeJpeg(greyPixels, 32, 16, TJPF_GRAY, TJSAMP_GRAY)), true, 32, 16, {90, 90, 90}},
         {"progressive JPEG",
          writes(EncodeJpeg(FlatRgb(24, 24, 30, 140, 230), 24, 24, TJPF_RGB, TJSAMP_420, 95, TJFLAG_PROGRESSIVE)), true,
@@ -586,13 +596,18 @@ TEST(LoadAllTextures, BadInputInOneSlotShowsOneMessageAndLoadingGoesOn)
         std::memset(textureSlots, 0, sizeof textureSlots);
         FreshContext context;
         const auto start = std::chrono::steady_clock::now();
+        testing::internal::CaptureStderr();
         LoadAllTextures();
+        const std::string said = testing::internal::GetCapturedStderr();
         if (fifo) {
             EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0) << c.what;
         }
         fifo.reset();
 
         EXPECT_EQ(messageBoxes, c.loads ? 0 : 1) << c.what;
+        // One line: the program, the file and why; then the box, as a headless run writes it.
+        EXPECT_EQ(said, c.loads ? "" : "tarnis: cannot load the picture " + slot5 + ": " + c.reason + "\n" + lastMessage + "\n")
+            << c.what;
         if (!c.loads) {
             EXPECT_EQ(lastMessage, "Error: Failed to load data...") << c.what;
             EXPECT_EQ(textureSlots[4], 0u) << c.what;
@@ -616,4 +631,25 @@ TEST(LoadAllTextures, BadInputInOneSlotShowsOneMessageAndLoadingGoesOn)
         }
     }
     EXPECT_LT(PeakResidentMiB(), 1024);
+}
+
+TEST(LoadAllTextures, AFileThatFillsSeveralSlotsIsNamedOnceAndEachSlotShowsItsBox)
+{
+    const TempDir temp;
+    const std::string dir = temp;
+    WriteDataFolder(dir);
+    SetStartDirectory(dir);
+    const std::string file = dir + "/data/04.jpg";
+    WriteFile(file, {});
+    int slotsOfTheFile = 0;
+    for (const char* slotFile : textureSlotFiles) slotsOfTheFile += std::string(slotFile) == "data\\04.jpg";
+    ASSERT_GT(slotsOfTheFile, 1);
+
+    FreshContext context;
+    testing::internal::CaptureStderr();
+    LoadAllTextures();
+    std::string expected = "tarnis: cannot load the picture " + file + ": empty\n";
+    for (int box = 0; box < slotsOfTheFile; ++box) expected += "Error: Failed to load data...\n";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+    EXPECT_EQ(messageBoxes, slotsOfTheFile);
 }

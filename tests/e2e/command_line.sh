@@ -5,7 +5,7 @@
 # would fail loudly, and no display is set).
 set -euo pipefail
 build="$(cd "$1" && pwd)"
-source "$(dirname "$0")/xlib.sh"
+source "$(dirname "$0")/common.sh"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
 
@@ -28,7 +28,7 @@ for c in "${cases[@]}"; do
     read -ra argv <<<"$args"
     set +e
     (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=none-such SDL_AUDIODRIVER=none-such \
-        timeout 10 "$build/$program" "${argv[@]}" >"$work/out" 2>"$work/err")
+        timeout 120 "$build/$program" "${argv[@]}" >"$work/out" 2>"$work/err")
     rc=$?
     set -e
     what="$(basename "$program") $args"
@@ -46,3 +46,18 @@ for c in "${cases[@]}"; do
     grep -qi "display\|data/\|Error:" "$work/err" && fail "$what: started the show" "$work/err"
 done
 echo "ok: ${#cases[@]} command lines"
+
+# The repository's ./run: a mistyped mode is named, with the usage, before any package is looked
+# up or installed (no package tool is on this PATH: reaching for one would end differently).
+mkdir "$work/tools"
+ln -s "$(command -v dirname)" "$work/tools/dirname"
+set +e
+env PATH="$work/tools" "$BASH" ./run bogus >"$work/out" 2>"$work/err"
+rc=$?
+set -e
+[ "$rc" = 2 ] || fail "./run bogus: exit code $rc, not 2" "$work/err"
+[ ! -s "$work/out" ] || fail "./run bogus: wrote to standard output" "$work/out"
+[ "$(head -n1 "$work/err")" = "unknown mode 'bogus'" ] || fail "./run bogus does not say so first" "$work/err"
+grep -q "^usage: ./run" "$work/err" || fail "./run bogus: no usage" "$work/err"
+[ "$(grep -c . "$work/err")" = 2 ] || fail "./run bogus: more than the mode and the usage" "$work/err"
+echo "ok: ./run names a mistyped mode before installing anything"

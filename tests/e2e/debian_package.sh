@@ -5,7 +5,7 @@
 # capture tool finds its data and renders the build tree's frame.
 set -euo pipefail
 build="$(cd "$1" && pwd)"
-source "$(dirname "$0")/xlib.sh"
+source "$(dirname "$0")/common.sh"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out") >"$work/cpack.log" 2>&1 ||

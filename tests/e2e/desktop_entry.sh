@@ -5,7 +5,7 @@
 # missing) and Escape ends it with exit code 0.
 set -euo pipefail
 build="$(cd "$1" && pwd)"
-source "$(dirname "$0")/xlib.sh"
+source "$(dirname "$0")/common.sh"
 dest="$work/root"
 DESTDIR="$dest" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 || fail "cmake --install" "$work/install.log"
 entry="$dest/usr/share/applications/tarnis.desktop"
@@ -23,12 +23,12 @@ card=$(wait_card "$player") || fail "no launcher card from '$exec_line'" "$work/
 [[ "$(xprop -id "$card" WM_CLASS)" == *"\"$wm_class\", \"$wm_class\""* ]] ||
     fail "the card's class is not the entry's $wm_class: $(xprop -id "$card" WM_CLASS)"
 click_go "$card"
-win=$(wait_window "TARNIS old school style demo" 20) || fail "no demo window" "$work/stderr"
+win=$(wait_window "TARNIS old school style demo" 120) || fail "no demo window" "$work/stderr"
 sleep 2
 xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowactivate "$win" 2>/dev/null || true
 xdotool key Escape
-# A message box left open would hold the player: give it a few seconds, then fail.
-wait_exit 10
+# A message box left open would hold the player: wait for its end, and fail if it never comes.
+wait_exit 120
 [ "$rc" = 0 ] || fail "exit code $rc" "$work/stderr"
 grep -q "cannot load\|no data/ folder\|Failed to load" "$work/stderr" && fail "the installed data was not found" "$work/stderr"
 echo "ok: '$exec_line' from the menu entry played the show with the installed data"

@@ -7,7 +7,7 @@
 set -euo pipefail
 build="$1"
 root="$(pwd)"
-source "$(dirname "$0")/xlib.sh"
+source "$(dirname "$0")/common.sh"
 
 dest="$work/root"
 DESTDIR="$dest" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 || fail "cmake --install" "$work/install.log"
@@ -53,7 +53,7 @@ cp -r "$dest/usr/share/tarnis/data" "$work/partial/data"
 rm "$work/partial/data/01.jpg"
 env -u DISPLAY "$dest/usr/bin/tarnis-capture" --data "$work/partial" --size 64x48 --frames 2 --no-sound \
     --trace "$work/t.csv" >"$work/partial.log" 2>&1 || fail "capture with a picture missing" "$work/partial.log"
-grep -q "cannot load data/01.jpg\|cannot load .*/data/01.jpg" "$work/partial.log" ||
+grep -q "^tarnis-capture: cannot load the picture .*/data/01.jpg: No such file or directory$" "$work/partial.log" ||
     fail "missing picture not named" "$work/partial.log"
 
 # The checkers Debian's desktops and software centres use.

@@ -6,28 +6,27 @@
 # CPU hog beside the player.
 set -euo pipefail
 build="$1"
-source "$(dirname "$0")/xlib.sh"
+source "$(dirname "$0")/common.sh"
 start_x
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 export TARNIS_PACE_LOG="$work/pace.log"
 if [ "${TARNIS_E2E_HOG:-0}" = 1 ]; then
-    sha256sum /dev/zero &
+    sha256sum /dev/zero >/dev/null &
     hog=$!
-    trap 'kill $hog 2>/dev/null || true; cleanup' EXIT
 fi
 "$build"/tarnis 2>"$work/stderr" &
 player=$!
 card=$(wait_card "$player") || fail "no launcher card" "$work/stderr"
 click_go "$card"
-started=$(date +%s.%N)
-wait_window "TARNIS old school style demo" 20 >/dev/null || fail "no demo window" "$work/stderr"
+go_at=$(date +%s.%N)
+wait_window "TARNIS old school style demo" 120 >/dev/null || fail "no demo window" "$work/stderr"
 
 # Software rendering under a busy test run may play slower than real time; allow for it.
 wait_exit 900
 [ "$rc" = 0 ] || fail "exit code $rc" "$work/stderr"
-[ -n "${hog:-}" ] && kill "$hog" 2>/dev/null
-awk -v s="$started" -v e="$(date +%s.%N)" 'BEGIN{printf "the show took %.1f s from GO! to the end (the music: 144.06 s)\n", e - s}'
+[ -z "${hog:-}" ] || end_pid "$hog"
+awk -v s="$go_at" -v e="$(date +%s.%N)" 'BEGIN{printf "the show took %.1f s from GO! to the end (the music: 144.06 s)\n", e - s}'
 [ -s "$work/pace.log" ] || fail "no pace log" "$work/stderr"
 cat "$work/pace.log"
 awk '{if ($8 > m) m = $8} END{printf "the picture lagged the music by at most %d ms at a step'"'"'s end\n", m}' "$work/pace.log"

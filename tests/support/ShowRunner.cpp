@@ -49,12 +49,7 @@ std::string ReadAll(int fd)
     // the swap before it (the loading screen's swap for the first).
     auto chooseDrawing = [&](long next) {
         if (!run.drawFrame) return;
-        if (run.drawFrame(next)) {
-            glDisable(GL_SCISSOR_TEST);
-        } else {
-            glScissor(0, 0, 1, 1);
-            glEnable(GL_SCISSOR_TEST);
-        }
+        DrawThroughOnePixel(!run.drawFrame(next));
     };
     options.onSwap = [&]() {
         if (showScene00) {

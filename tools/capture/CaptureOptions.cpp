@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
 
 const char* const captureUsage =
     "usage: tarnis-capture [options]\n"
@@ -28,6 +29,18 @@ const char* const captureUsage =
     "  --draw-all            draw every frame in full, even those no output shows (for timing)\n"
     "  --help                this text\n"
     "  --version             the program's version\n";
+
+const EncoderPreset encoderPresets[10] = {
+    {"ultrafast", 5}, {"superfast", 5}, {"veryfast", 4}, {"faster", 3}, {"fast", 3},
+    {"medium", 2},    {"slow", 1},      {"slower", 1},   {"veryslow", 0}, {"placebo", 0},
+};
+
+const EncoderPreset* FindEncoderPreset(const std::string& name)
+{
+    for (const EncoderPreset& preset : encoderPresets)
+        if (name == preset.name) return &preset;
+    return nullptr;
+}
 
 static bool ParseLong(const std::string& s, long& value)
 {
@@ -173,12 +186,11 @@ const Option optionTable[] = {
      }},
     {"--preset", true,
      [](const std::string& v, CaptureOptions& o, std::string& e) {
-         static const char* const presets[] = {"ultrafast", "superfast", "veryfast", "faster", "fast",
-                                               "medium",    "slow",      "slower",   "veryslow", "placebo"};
-         for (const char* p : presets)
-             if (v == p) return o.preset = v, true;
-         e = "bad --preset '" + v + "': give ultrafast, superfast, veryfast, faster, fast, medium, slow, slower or "
-             "veryslow";
+         if (FindEncoderPreset(v)) return o.preset = v, true;
+         e = "bad --preset '" + v + "': give ";
+         const size_t count = std::size(encoderPresets);
+         for (size_t i = 0; i < count; ++i)
+             e += std::string(i == 0 ? "" : i + 1 == count ? " or " : ", ") + encoderPresets[i].name;
          return false;
      }},
     {"--audio-bitrate", true,

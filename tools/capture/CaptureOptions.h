@@ -10,8 +10,8 @@
 
 struct CaptureOptions {
     std::string dataDir;      // empty: the current folder, with the player's fallback
-    int width = 800;
-    int height = 600;
+    int width = pictureWidth;
+    int height = pictureHeight;
     long frames = 0;          // 0: the whole show
     std::string pngDir;
     bool allShots = true;     // with pngDir: every frame unless a shot list is given
@@ -42,3 +42,13 @@ bool ParseShotList(const std::string& text, std::set<long>& shots, std::string& 
 std::vector<std::string> CaptureOptionNames();
 
 extern const char* const captureUsage;
+
+// The H.264 encoder presets --preset takes, fastest first, and the VP9 speed each stands for
+// when the video is a .webm (0 slowest, 5 fastest at VP9's "good" deadline).
+struct EncoderPreset {
+    const char* name;
+    int vp9Speed;
+};
+extern const EncoderPreset encoderPresets[10];
+// The preset's row; nullptr for a name that is none of them.
+const EncoderPreset* FindEncoderPreset(const std::string& name);

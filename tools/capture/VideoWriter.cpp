@@ -24,8 +24,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CaptureOptions.h"
 #include "FramePixels.h"
 #include "Process.h"
+#include "Sound.h"
 #include "SoundLibrary.h"
 
 #ifndef _WIN32
@@ -33,8 +35,6 @@ extern char** environ;
 #endif
 
 namespace {
-
-constexpr int mixRate = 44100;
 
 struct Container {
     const char* extension;
@@ -58,17 +58,6 @@ const Container* ContainerFor(const std::string& path)
         if (lower.size() > n && lower.compare(lower.size() - n, n, c.extension) == 0) return &c;
     }
     return nullptr;
-}
-
-// VP9's speed setting for the H.264 preset of the same name (0 slowest, 5 fastest for "good").
-int Vp9Speed(const std::string& preset)
-{
-    static const char* const order[] = {"placebo", "veryslow", "slower", "slow", "medium", "fast", "faster",
-                                        "veryfast", "superfast", "ultrafast"};
-    static const int speed[] = {0, 0, 1, 1, 2, 3, 3, 4, 5, 5};
-    for (int i = 0; i < 10; ++i)
-        if (preset == order[i]) return speed[i];
-    return 4;
 }
 
 double SecondsSince(std::chrono::steady_clock::time_point start)
@@ -123,7 +112,7 @@ HANDLE NullDevice(DWORD access)
 // Starts ffmpeg (found on the PATH) with the given arguments, its standard input from stdinFd
 // (or NUL), its messages to logFd. It gets a process group of its own, so a Ctrl+C at the
 // console reaches only us and we decide how the file ends. -1 with an errno-like reason on failure.
-pid_t Spawn(std::vector<std::string> args, int stdinFd, int logFd, int& spawnError)
+pid_t SpawnFfmpeg(std::vector<std::string> args, int stdinFd, int logFd, int& spawnError)
 {
     args.insert(args.begin(), {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"});
     if (stdinFd >= 0) args.erase(args.begin() + 1);  // the frames come on standard input
@@ -278,7 +267,7 @@ std::string KeepUnder(const std::string& from, const std::string& to)
 // input from stdinFd (or /dev/null), its messages to logFd. It gets a process group of its own,
 // so a Ctrl+C at the terminal reaches only us and we decide how the file ends; the signals we
 // handle or ignore are set back to their defaults for it. -1 with errno's reason on failure.
-pid_t Spawn(std::vector<std::string> args, int stdinFd, int logFd, int& spawnError)
+pid_t SpawnFfmpeg(std::vector<std::string> args, int stdinFd, int logFd, int& spawnError)
 {
     args.insert(args.begin(), {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"});
     if (stdinFd >= 0) args.erase(args.begin() + 1);  // the frames come on standard input
@@ -363,7 +352,6 @@ void RemoveIfSet(std::string& name)
     if (!name.empty()) unlink(name.c_str());
     name.clear();
 }
-
 
 // The encoder's messages: a file in memory, read back when it fails.
 int OpenLog()
@@ -450,6 +438,11 @@ bool VideoWriter::Open(const std::string& p, const VideoSettings& s, std::string
     path = p;
     settings = s;
     if (!KnowsContainer(path, error)) return false;
+    const EncoderPreset* preset = FindEncoderPreset(settings.preset);
+    if (!preset) {
+        error = "no encoder preset called " + settings.preset;
+        return false;
+    }
     if (IsFolder(path)) {
         error = "cannot write the video " + path + ": it is a folder";
         return false;
@@ -477,14 +470,13 @@ bool VideoWriter::Open(const std::string& p, const VideoSettings& s, std::string
                                      "vflip,pad=ceil(iw/2)*2:ceil(ih/2)*2", "-pix_fmt", "yuv420p"};
     if (std::strcmp(container.videoCodec, "libvpx-vp9") == 0) {
         args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", std::to_string(settings.crf), "-b:v", "0",
-                                 "-deadline", "good", "-cpu-used", std::to_string(Vp9Speed(settings.preset)),
-                                 "-row-mt", "1"});
+                                 "-deadline", "good", "-cpu-used", std::to_string(preset->vp9Speed), "-row-mt", "1"});
     } else {
         args.insert(args.end(), {"-c:v", "libx264", "-preset", settings.preset, "-crf", std::to_string(settings.crf)});
     }
     args.insert(args.end(), {"-f", "matroska", tempVideo});
     int spawnError = 0;
-    encoder = Spawn(args, fds[0], logFd, spawnError);
+    encoder = SpawnFfmpeg(args, fds[0], logFd, spawnError);
     close(fds[0]);
     if (encoder < 0) {
         close(fds[1]);
@@ -615,7 +607,7 @@ bool VideoWriter::Finish(double startSeconds, std::string& error)
     }
 
     // The music of exactly the frames' span, rendered offline with its volume changes.
-    const size_t samples = size_t(std::llround(double(frames) * mixRate / settings.fps));
+    const size_t samples = size_t(std::llround(double(frames) * soundMixRate / settings.fps));
     std::vector<float> mix(samples * 2);
     SoundLibraryRenderMix(startSeconds, samples, mix.data());
     int audio = OpenToWrite(tempAudio);
@@ -628,7 +620,7 @@ bool VideoWriter::Finish(double startSeconds, std::string& error)
     }
 
     const Container& container = *ContainerFor(path);
-    std::vector<std::string> args = {"-i", tempVideo, "-f", "f32le", "-ar", std::to_string(mixRate), "-ac", "2",
+    std::vector<std::string> args = {"-i", tempVideo, "-f", "f32le", "-ar", std::to_string(soundMixRate), "-ac", "2",
                                      "-i", tempAudio, "-map", "0:v", "-map", "1:a", "-c:v", "copy",
                                      "-c:a", container.audioCodec, "-b:a", settings.audioBitrate};
     if (std::strcmp(container.format, "mp4") == 0 || std::strcmp(container.format, "mov") == 0)
@@ -637,7 +629,7 @@ bool VideoWriter::Finish(double startSeconds, std::string& error)
     if (std::strcmp(container.format, "avi") == 0) args.insert(args.end(), {"-bsf:v", "h264_mp4toannexb"});
     args.insert(args.end(), {"-f", container.format, tempFinal});
     int spawnError = 0;
-    const pid_t mux = Spawn(args, -1, logFd, spawnError);
+    const pid_t mux = SpawnFfmpeg(args, -1, logFd, spawnError);
     if (mux < 0) {
         error = std::string("cannot start ffmpeg: ") + std::strerror(spawnError);
         return false;

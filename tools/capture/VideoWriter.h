@@ -14,9 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "PictureFrame.h"
+
 struct VideoSettings {
-    int width = 800;    // the picture in the file
-    int height = 600;
+    int width = pictureWidth;  // the picture in the file
+    int height = pictureHeight;
     int factor = 1;     // frames arrive factor times wider and higher and are averaged down
     int fps = 100;
     int crf = 18;

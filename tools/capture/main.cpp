@@ -13,10 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Backend.h"
+#include "BarGraph.h"
 #include "CaptureOptions.h"
 #include "DemoState.h"
 #include "DotCurve.h"
@@ -26,7 +28,9 @@
 #include "PictureFrame.h"
 #include "PngFile.h"
 #include "Process.h"
+#include "Report.h"
 #include "Sound.h"
+#include "Show.h"
 #include "SoundLibrary.h"
 #include "System.h"
 #include "Unit2.h"
@@ -39,44 +43,49 @@ namespace {
 
 constexpr int exitUsage = 2;
 constexpr int exitOutput = 3;
-constexpr long showLength = 14406;  // frames of the whole show
-constexpr int ticksPerSecond = 100;
-
-CaptureOptions options;
-int surfaceWidth = 0;   // the render surface: the picture size times the supersampling factor
-int surfaceHeight = 0;
-FILE* trace = nullptr;
-long showFrame = 0;
-bool outputFailed = false;
-std::string outputError;
-std::vector<uint8_t> surfacePixels;
-std::vector<uint8_t> pixels;
-VideoWriter video;
-bool videoWanted = false;
-long videoFrames = 0;  // video frames sent so far
-double videoStart = 0.0;
-volatile sig_atomic_t stopSignal = 0;
 
 using Clock = std::chrono::steady_clock;
-Clock::time_point startTime;
-Clock::time_point lastProgress;
-bool progressOnTerminal = false;
-bool progressShown = false;
-
-// Where the main thread's time went, for the summary at the end.
-struct {
-    Clock::time_point programStart = Clock::now();
-    Clock::time_point lastSwapDone;
-    double loading = 0.0;    // start-up, the loading screen, the music and the pictures
-    double drawing = 0.0;    // the show between two swaps, and finishing each frame's drawing
-    double readBack = 0.0;   // glReadPixels of a drawn frame
-    double handOver = 0.0;   // waiting for a free buffer and passing it to the writer thread
-} spent;
 
 double Seconds(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double>(to - from).count();
 }
+
+// Everything one capture run knows, from the command line to the last report. The swap hook
+// reaches it from inside the show, so it lives at file scope.
+struct CaptureRun {
+    CaptureOptions options;
+    int surfaceWidth = 0;   // the render surface: the picture size times the supersampling factor
+    int surfaceHeight = 0;
+    FILE* trace = nullptr;
+    long showFrame = 0;     // show frames swapped so far
+    bool outputFailed = false;
+    std::string outputError;
+    std::vector<uint8_t> surfacePixels;
+    std::vector<uint8_t> pixels;
+    VideoWriter video;
+    bool videoWanted = false;
+    bool noVideo = false;   // stopped before the first frame: no video was made
+    double videoStart = 0.0;
+
+    Clock::time_point startTime;
+    Clock::time_point lastProgress;
+    bool progressOnTerminal = false;
+    bool progressShown = false;
+
+    // Where the main thread's time went, for the summary at the end.
+    struct {
+        Clock::time_point programStart = Clock::now();
+        Clock::time_point lastSwapDone;
+        double loading = 0.0;    // start-up, the loading screen, the music and the pictures
+        double drawing = 0.0;    // the show between two swaps, and finishing each frame's drawing
+        double readBack = 0.0;   // glReadPixels of a drawn frame
+        double handOver = 0.0;   // waiting for a free buffer and passing it to the writer thread
+    } spent;
+};
+
+CaptureRun run;
+volatile sig_atomic_t stopSignal = 0;
 
 void OnStopSignal(int signal)
 {
@@ -87,8 +96,8 @@ void OnStopSignal(int signal)
 
 void FailOutput(const std::string& what)
 {
-    if (!outputFailed) outputError = what;
-    outputFailed = true;
+    if (!run.outputFailed) run.outputError = what;
+    run.outputFailed = true;
     // Stop the show as Escape would; nothing more can be written.
     quitRequested = true;
 }
@@ -98,56 +107,57 @@ void WriteTraceLine()
     std::string spectrum;
     if (soundActive) {
         const float* bands = FSOUND_DSP_GetSpectrum();
-        for (int i = 0; bands && i < 39; ++i) {
+        for (int i = 0; bands && i < spectrumBarCount; ++i) {
             char v[32];
             std::snprintf(v, sizeof v, "%s%.6g", i ? " " : "", double(bands[i]));
             spectrum += v;
         }
     }
-    int n = std::fprintf(trace, "%ld,%d,%s,%.17g,%.9g,%.9g,%.9g,%.9g,%d,%s\n", showFrame, sequencerStep,
+    int n = std::fprintf(run.trace, "%ld,%d,%s,%.17g,%.9g,%.9g,%.9g,%.9g,%d,%s\n", run.showFrame, sequencerStep,
                          ActiveSceneNumbers().c_str(), cameraTargetX, double(sceneClock), double(sceneParamA),
                          double(sceneParamB), double(sceneParamC), sceneRunning ? 1 : 0, spectrum.c_str());
-    if (n < 0) FailOutput("cannot write the trace file " + options.traceFile + ": " + std::strerror(errno));
+    if (n < 0) FailOutput("cannot write the trace file " + run.options.traceFile + ": " + std::strerror(errno));
 }
 
 // The whole surface, bottom row first, into `into`.
 void ReadSurface(uint8_t* into)
 {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, surfaceWidth, surfaceHeight, GL_RGBA, GL_UNSIGNED_BYTE, into);
+    glReadPixels(0, 0, run.surfaceWidth, run.surfaceHeight, GL_RGBA, GL_UNSIGNED_BYTE, into);
 }
 
 void WriteFramePng()
 {
-    surfacePixels.resize(size_t(surfaceWidth) * surfaceHeight * 4);
-    pixels.resize(size_t(options.width) * options.height * 4);
-    ReadSurface(surfacePixels.data());
+    const CaptureOptions& options = run.options;
+    run.surfacePixels.resize(size_t(run.surfaceWidth) * run.surfaceHeight * 4);
+    run.pixels.resize(size_t(options.width) * options.height * 4);
+    ReadSurface(run.surfacePixels.data());
     // Opaque, as the screen shows it; a supersampled surface averaged down to the picture size.
-    AverageDown(surfacePixels.data(), options.width, options.height, options.ssaa, pixels.data());
+    AverageDown(run.surfacePixels.data(), options.width, options.height, options.ssaa, run.pixels.data());
     char name[32];
-    std::snprintf(name, sizeof name, "/frame-%05ld.png", showFrame);
+    std::snprintf(name, sizeof name, "/frame-%05ld.png", run.showFrame);
     std::string path = options.pngDir + name;
-    if (!WritePng(path, options.width, options.height, pixels.data(), true)) FailOutput("cannot write " + path);
+    if (!WritePng(path, options.width, options.height, run.pixels.data(), true)) FailOutput("cannot write " + path);
 }
 
 // The show frame that video frame k shows: the tick nearest its time k / fps, counted from
 // show frame 1. Integer arithmetic, so picture and music never drift apart.
 long ShowFrameOfVideoFrame(long k)
 {
-    return (k * ticksPerSecond * 2 + options.fps) / (2 * options.fps) + 1;
+    return (k * showFramesPerSecond * 2 + run.options.fps) / (2 * run.options.fps) + 1;
 }
 
 bool PngWanted(long f)
 {
-    return !options.pngDir.empty() && (options.allShots || options.shots.count(f));
+    return !run.options.pngDir.empty() && (run.options.allShots || run.options.shots.count(f));
 }
 
 bool VideoWantsFrame(long f)
 {
-    return videoWanted && f == ShowFrameOfVideoFrame(videoFrames);
+    return run.videoWanted && f == ShowFrameOfVideoFrame(run.video.Frames());
 }
 
-// Frames that no output shows are drawn through a one-pixel scissor: the show's state is the
+// Frames that no output shows are drawn through the one-pixel scissor: the show's state is the
 // same, and under software rendering a run for a few shots takes seconds, not minutes. A shown
 // frame is drawn only inside the picture's rectangle, so wide points and lines near its edge
 // never spill into the black bars. The choice for a frame is made after the swap before it.
@@ -155,11 +165,9 @@ bool VideoWantsFrame(long f)
 void ChooseDrawing(long next)
 {
     const PictureFrame& frame = CurrentPictureFrame();
-    if (!options.drawAll && !PngWanted(next) && !VideoWantsFrame(next)) {
-        // Inside the picture, so the bars are never drawn on after the first clear.
-        glScissor(frame.x, frame.y, 1, 1);
-        glEnable(GL_SCISSOR_TEST);
-    } else if (frame.width != surfaceWidth || frame.height != surfaceHeight) {
+    if (!run.options.drawAll && !PngWanted(next) && !VideoWantsFrame(next)) {
+        DrawThroughOnePixel(true);
+    } else if (frame.width != run.surfaceWidth || frame.height != run.surfaceHeight) {
         glScissor(frame.x, frame.y, frame.width, frame.height);
         glEnable(GL_SCISSOR_TEST);
     } else {
@@ -182,26 +190,45 @@ std::string HoursMinutesSeconds(double seconds)
 // terminal at most ten times a second, else a plain line every ten seconds.
 void ShowProgress(bool last)
 {
-    if (options.quiet) return;
+    if (run.options.quiet) return;
     const Clock::time_point now = Clock::now();
-    const double sinceLast = std::chrono::duration<double>(now - lastProgress).count();
-    if (!last && sinceLast < (progressOnTerminal ? 0.1 : 10.0)) return;
-    if (last && !progressShown) return;
-    lastProgress = now;
-    progressShown = true;
-    const long total = options.frames ? std::min(options.frames, showLength) : showLength;
-    const double elapsed = std::chrono::duration<double>(now - startTime).count();
-    const double rate = elapsed > 0 ? showFrame / elapsed : 0.0;
-    const double left = rate > 0 ? (total - showFrame) / rate : 0.0;
+    const double sinceLast = Seconds(run.lastProgress, now);
+    if (!last && sinceLast < (run.progressOnTerminal ? 0.1 : 10.0)) return;
+    if (last && !run.progressShown) return;
+    run.lastProgress = now;
+    run.progressShown = true;
+    const long total = run.options.frames ? std::min(run.options.frames, showFrameCount) : showFrameCount;
+    const double elapsed = Seconds(run.startTime, now);
+    const double rate = elapsed > 0 ? run.showFrame / elapsed : 0.0;
+    const double left = rate > 0 ? (total - run.showFrame) / rate : 0.0;
     char line[160];
-    std::snprintf(line, sizeof line, "frame %ld/%ld  show %s  %.1f frames/s  elapsed %s  left %s", showFrame, total,
-                  HoursMinutesSeconds(double(showFrame) / ticksPerSecond).c_str(), rate, HoursMinutesSeconds(elapsed).c_str(),
-                  HoursMinutesSeconds(left).c_str());
-    if (progressOnTerminal)
+    std::snprintf(line, sizeof line, "frame %ld/%ld  show %s  %.1f frames/s  elapsed %s  left %s", run.showFrame, total,
+                  HoursMinutesSeconds(double(run.showFrame) / showFramesPerSecond).c_str(), rate,
+                  HoursMinutesSeconds(elapsed).c_str(), HoursMinutesSeconds(left).c_str());
+    if (run.progressOnTerminal)
         std::fprintf(stderr, "\r\033[K%s%s", line, last ? "\n" : "");
     else
         std::fprintf(stderr, "%s\n", line);
     std::fflush(stderr);
+}
+
+// The frame just swapped into the video: read back and handed to the writer thread.
+void SendVideoFrame(Clock::time_point swapped)
+{
+    // The music follows from show frame 1, the first video frame.
+    if (run.video.Frames() == 0) run.videoStart = HeadlessClockSeconds();
+    // The software renderer draws behind our back: finish first, so read-back is read-back.
+    glFinish();
+    const Clock::time_point drawn = Clock::now();
+    run.spent.drawing += Seconds(swapped, drawn);
+    uint8_t* buffer = run.video.FrameBuffer();
+    const Clock::time_point free = Clock::now();
+    ReadSurface(buffer);
+    const Clock::time_point read = Clock::now();
+    std::string error;
+    if (!run.video.SubmitFrame(error)) FailOutput(error);
+    run.spent.readBack += Seconds(free, read);
+    run.spent.handOver += Seconds(drawn, free) + Seconds(read, Clock::now());
 }
 
 // After every buffer swap: a frame of a scene (not the loading screen) is a show frame.
@@ -212,55 +239,37 @@ void OnSwap()
         return;
     }
     const Clock::time_point swapped = Clock::now();
-    if (showFrame > 0) spent.drawing += Seconds(spent.lastSwapDone, swapped);
-    ++showFrame;
-    if (showFrame == 1) {
-        startTime = lastProgress = swapped;
-        spent.loading = Seconds(spent.programStart, swapped);
+    if (run.showFrame > 0) run.spent.drawing += Seconds(run.spent.lastSwapDone, swapped);
+    ++run.showFrame;
+    if (run.showFrame == 1) {
+        run.startTime = run.lastProgress = swapped;
+        run.spent.loading = Seconds(run.spent.programStart, swapped);
     }
     if (stopSignal) quitRequested = true;
-    if (trace) WriteTraceLine();
-    if (PngWanted(showFrame)) WriteFramePng();
-    if (VideoWantsFrame(showFrame)) {
-        // The music follows from show frame 1, the first video frame.
-        if (videoFrames == 0) videoStart = HeadlessClockSeconds();
-        // The software renderer draws behind our back: finish first, so read-back is read-back.
-        glFinish();
-        const Clock::time_point drawn = Clock::now();
-        spent.drawing += Seconds(swapped, drawn);
-        uint8_t* buffer = video.FrameBuffer();
-        const Clock::time_point free = Clock::now();
-        ReadSurface(buffer);
-        const Clock::time_point read = Clock::now();
-        std::string error;
-        if (video.SubmitFrame(error))
-            ++videoFrames;
-        else
-            FailOutput(error);
-        spent.readBack += Seconds(free, read);
-        spent.handOver += Seconds(drawn, free) + Seconds(read, Clock::now());
-    }
-    if (options.frames && showFrame >= options.frames) quitRequested = true;
+    if (run.trace) WriteTraceLine();
+    if (PngWanted(run.showFrame)) WriteFramePng();
+    if (VideoWantsFrame(run.showFrame)) SendVideoFrame(swapped);
+    if (run.options.frames && run.showFrame >= run.options.frames) quitRequested = true;
     ShowProgress(false);
-    ChooseDrawing(showFrame + 1);
-    spent.lastSwapDone = Clock::now();
+    ChooseDrawing(run.showFrame + 1);
+    run.spent.lastSwapDone = Clock::now();
 }
 
 // One line at the end: how long the capture took and where the time went.
 void ShowSummary()
 {
-    if (options.quiet || showFrame == 0) return;
-    const double wall = Seconds(spent.programStart, Clock::now());
+    if (run.options.quiet || run.showFrame == 0) return;
+    const double wall = Seconds(run.spent.programStart, Clock::now());
     auto share = [&](double s) { return wall > 0 ? 100.0 * s / wall : 0.0; };
     char line[400];
     int n = std::snprintf(line, sizeof line,
                           "%ld frames in %.1f s (%.2f x the show's time): loading %.0f%%, drawing %.0f%%, "
                           "read-back %.0f%%, hand-over %.0f%%",
-                          showFrame, wall, wall / (double(showFrame) / ticksPerSecond), share(spent.loading),
-                          share(spent.drawing),
-                          share(spent.readBack), share(spent.handOver));
-    if (videoWanted && n > 0 && size_t(n) < sizeof line) {
-        const VideoWriter::Times& v = video.Spent();
+                          run.showFrame, wall, wall / (double(run.showFrame) / showFramesPerSecond),
+                          share(run.spent.loading), share(run.spent.drawing), share(run.spent.readBack),
+                          share(run.spent.handOver));
+    if (run.videoWanted && n > 0 && size_t(n) < sizeof line) {
+        const VideoWriter::Times& v = run.video.Spent();
         std::snprintf(line + n, sizeof line - size_t(n),
                       "; writer thread: averaging %.0f%%, waiting for ffmpeg %.0f%%; ffmpeg used %.1f s of processor "
                       "time",
@@ -281,15 +290,16 @@ std::string FromCallersFolder(const std::string& path)
 // message naming the limit otherwise.
 bool CheckRenderLimits(std::string& error)
 {
+    const CaptureOptions& options = run.options;
     char size[64];
-    std::snprintf(size, sizeof size, "%dx%d", surfaceWidth, surfaceHeight);
+    std::snprintf(size, sizeof size, "%dx%d", run.surfaceWidth, run.surfaceHeight);
     const std::string surface = options.ssaa > 1 ? std::string(size) + " (--ssaa " + std::to_string(options.ssaa) +
                                                        " of " + std::to_string(options.width) + "x" +
                                                        std::to_string(options.height) + ")"
                                                  : std::string(size);
     HeadlessOptions probeOptions;
-    probeOptions.width = surfaceWidth;
-    probeOptions.height = surfaceHeight;
+    probeOptions.width = run.surfaceWidth;
+    probeOptions.height = run.surfaceHeight;
     OffscreenSurface probe;
     bool ok = OpenOffscreenSurface(probeOptions, probe);
     GLint viewport[4] = {0, 0, 0, 0};
@@ -301,17 +311,17 @@ bool CheckRenderLimits(std::string& error)
         glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointRange);
     }
     CloseOffscreenSurface(probe);
-    if (!ok || viewport[2] != surfaceWidth || viewport[3] != surfaceHeight) {
+    if (!ok || viewport[2] != run.surfaceWidth || viewport[3] != run.surfaceHeight) {
         error = "this GL cannot make a drawing surface of " + surface + "; try a smaller --size or --ssaa";
         return false;
     }
-    if (surfaceWidth > maxViewport[0] || surfaceHeight > maxViewport[1]) {
+    if (run.surfaceWidth > maxViewport[0] || run.surfaceHeight > maxViewport[1]) {
         error = "this GL draws at most " + std::to_string(maxViewport[0]) + "x" + std::to_string(maxViewport[1]) +
                 ", not " + surface + "; try a smaller --size or --ssaa";
         return false;
     }
-    const PictureFrame frame = FramePicture(surfaceWidth, surfaceHeight, options.aspect);
-    const double largestPoint = double(dotSize) * frame.height / 600.0;
+    const PictureFrame frame = FramePicture(run.surfaceWidth, run.surfaceHeight, options.aspect);
+    const double largestPoint = double(dotSize) * frame.height / double(pictureHeight);
     if (largestPoint > pointRange[1]) {
         char text[200];
         std::snprintf(text, sizeof text,
@@ -324,21 +334,27 @@ bool CheckRenderLimits(std::string& error)
     return true;
 }
 
-int Refuse(int code, const std::string& message)
+// Each step before the show gives the exit code to end with, or nothing to carry on.
+using Stop = std::optional<int>;
+
+Stop Refuse(int code, const std::string& message)
 {
     std::fprintf(stderr, "tarnis-capture: %s\n", message.c_str());
     return code;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// Before anything else, a signal stops the capture in order (also where the shell started us
+// with SIGINT ignored, as it does for background jobs).
+void CatchStopSignals()
 {
-    // First of all, a signal stops the capture in order (also where the shell started us with
-    // SIGINT ignored, as it does for background jobs).
     // File writes in progress carry on; the show stops at its next frame.
     CatchStopRequests(OnStopSignal);
+}
 
+// The options, the surface they ask for, and the outputs' paths made the caller's.
+Stop ReadCommandLine(int argc, char** argv)
+{
+    CaptureOptions& options = run.options;
     std::string error;
     if (!ParseCaptureOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "tarnis-capture: %s\n", error.c_str());
@@ -353,25 +369,24 @@ int main(int argc, char** argv)
         std::printf("tarnis-capture %s\n", TARNIS_VERSION);
         return 0;
     }
-    // Writes to a reader that went away fail with a message instead of ending the program.
-#ifdef SIGPIPE
-    signal(SIGPIPE, SIG_IGN);
-#endif
-
-    surfaceWidth = options.width * options.ssaa;
-    surfaceHeight = options.height * options.ssaa;
+    run.surfaceWidth = options.width * options.ssaa;
+    run.surfaceHeight = options.height * options.ssaa;
     options.pngDir = FromCallersFolder(options.pngDir);
     options.traceFile = FromCallersFolder(options.traceFile);
     options.videoFile = FromCallersFolder(options.videoFile);
     if (!options.videoFile.empty() && !VideoWriter::KnowsContainer(options.videoFile, error))
         return Refuse(exitUsage, error);
+    return {};
+}
 
-    // The show's own folder, before any output is made.
-    if (!options.dataDir.empty()) {
-        if (!IsFolder(options.dataDir + "/data"))
-            return Refuse(exitUsage, options.dataDir + " has no data/ folder");
-        if (!EnterFolder(options.dataDir))
-            return Refuse(exitUsage, "cannot enter " + options.dataDir + ": " + std::strerror(errno));
+// The show's own folder, and a GL that can draw at the size asked, before any output is made.
+Stop EnterShowFolder()
+{
+    const std::string& dataDir = run.options.dataDir;
+    if (!dataDir.empty()) {
+        if (!IsFolder(dataDir + "/data")) return Refuse(exitUsage, dataDir + " has no data/ folder");
+        if (!EnterFolder(dataDir))
+            return Refuse(exitUsage, "cannot enter " + dataDir + ": " + std::strerror(errno));
     } else {
         std::vector<std::string> lookedIn;
         if (!EnterDataFolder(&lookedIn)) {
@@ -381,19 +396,25 @@ int main(int argc, char** argv)
                                          "; give the folder that holds it with --data DIR");
         }
     }
+    std::string error;
     if (!CheckRenderLimits(error)) return Refuse(exitUsage, error);
+    return {};
+}
 
-    // Outputs are checked before the show starts, so a bad path costs nothing.
+// Outputs are checked before the show starts, so a bad path costs nothing.
+Stop OpenOutputs()
+{
+    const CaptureOptions& options = run.options;
     if (!options.pngDir.empty() && !IsFolder(options.pngDir) && !MakeFolder(options.pngDir))
         return Refuse(exitOutput, "cannot create the PNG folder " + options.pngDir + ": " + std::strerror(errno));
     if (!options.traceFile.empty()) {
-        trace = OpenFile(options.traceFile, "w");
-        if (!trace)
+        run.trace = OpenFile(options.traceFile, "w");
+        if (!run.trace)
             return Refuse(exitOutput,
                           "cannot write the trace file " + options.traceFile + ": " + std::strerror(errno));
         std::fputs("frame,step,scenes,cameraTargetX,sceneClock,sceneParamA,sceneParamB,sceneParamC,sceneRunning,"
                    "spectrum\n",
-                   trace);
+                   run.trace);
     }
     if (!options.videoFile.empty()) {
         VideoSettings settings;
@@ -404,61 +425,93 @@ int main(int argc, char** argv)
         settings.crf = options.crf;
         settings.preset = options.preset;
         settings.audioBitrate = options.audioBitrate;
-        if (!video.Open(options.videoFile, settings, error)) {
-            video.Abandon(false);
+        std::string error;
+        if (!run.video.Open(options.videoFile, settings, error)) {
+            run.video.Abandon(false);
             return Refuse(exitOutput, error);
         }
-        videoWanted = true;
+        run.videoWanted = true;
     }
+    return {};
+}
 
-    progressOnTerminal = StandardErrorIsTerminal();
-
-    pictureAspect = options.aspect;
+// The player's show on the headless backend, every swap handed to OnSwap.
+void PlayShow()
+{
+    run.progressOnTerminal = StandardErrorIsTerminal();
+    pictureAspect = run.options.aspect;
     HeadlessOptions headless;
-    headless.width = surfaceWidth;
-    headless.height = surfaceHeight;
+    headless.width = run.surfaceWidth;
+    headless.height = run.surfaceHeight;
     headless.onSwap = OnSwap;
     SetBackend(CreateHeadlessBackend(headless));
     SoundLibraryUseVirtualClock(HeadlessClockSeconds);
-    if (options.noSound) soundSuppressed = true;
+    if (run.options.noSound) soundSuppressed = true;
 
     Application->OnModalShown = AnswerLauncherWithGo;
     // A signal before the show: stop without loading anything.
     if (!stopSignal) RunApplication();
     ShowProgress(true);
+}
 
-    bool noVideo = false;
-    if (videoWanted && !outputFailed) {
-        if (stopSignal && videoFrames == 0) {
-            video.Abandon(false);
-            noVideo = true;
-        } else if (!video.Finish(videoStart, error)) {
+// The video given its music and put in place, the trace closed, the summary shown.
+void FinishOutputs()
+{
+    std::string error;
+    if (run.videoWanted && !run.outputFailed) {
+        if (stopSignal && run.video.Frames() == 0) {
+            run.video.Abandon(false);
+            run.noVideo = true;
+        } else if (!run.video.Finish(run.videoStart, error)) {
             FailOutput(error);
         }
     }
-    if (trace && std::fclose(trace) != 0) FailOutput("cannot write the trace file " + options.traceFile);
+    if (run.trace && std::fclose(run.trace) != 0) FailOutput("cannot write the trace file " + run.options.traceFile);
     ShowSummary();
-    if (outputFailed) {
-        std::string kept = videoWanted ? video.Abandon(options.keepPartial) : "";
-        std::fprintf(stderr, "tarnis-capture: %s\n", outputError.c_str());
+}
+
+// How the run ended, said once: a failed output, a stop by signal, or nothing (code 0).
+int ReportEnd()
+{
+    if (run.outputFailed) {
+        std::string kept = run.videoWanted ? run.video.Abandon(run.options.keepPartial) : "";
+        std::fprintf(stderr, "tarnis-capture: %s\n", run.outputError.c_str());
         if (!kept.empty()) std::fprintf(stderr, "tarnis-capture: %s\n", kept.c_str());
         return exitOutput;
     }
-    if (stopSignal) {
-        char where[200];
-        std::snprintf(where, sizeof where, "stopped by %s at show frame %ld (%.2f s)",
-                      stopSignal == SIGINT ? "SIGINT" : "SIGTERM", showFrame, double(showFrame) / ticksPerSecond);
-        std::string text = where;
-        if (noVideo) {
-            text += "; no frame had been drawn, so no video was written";
-        } else if (videoWanted) {
-            char seconds[32];
-            std::snprintf(seconds, sizeof seconds, "%.2f s", double(videoFrames) / options.fps);
-            text += "; " + options.videoFile + " holds " + std::to_string(videoFrames) + " frames (" + seconds +
-                    ") with their music";
-        }
-        std::fprintf(stderr, "tarnis-capture: %s\n", text.c_str());
-        return 128 + stopSignal;
+    if (!stopSignal) return 0;
+    char where[200];
+    std::snprintf(where, sizeof where, "stopped by %s at show frame %ld (%.2f s)",
+                  stopSignal == SIGINT ? "SIGINT" : "SIGTERM", run.showFrame,
+                  double(run.showFrame) / showFramesPerSecond);
+    std::string text = where;
+    if (run.noVideo) {
+        text += "; no frame had been drawn, so no video was written";
+    } else if (run.videoWanted) {
+        const long frames = run.video.Frames();
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.2f s", double(frames) / run.options.fps);
+        text += "; " + run.options.videoFile + " holds " + std::to_string(frames) + " frames (" + seconds +
+                ") with their music";
     }
-    return 0;
+    std::fprintf(stderr, "tarnis-capture: %s\n", text.c_str());
+    return 128 + stopSignal;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    SetProgramName("tarnis-capture");
+    CatchStopSignals();
+    if (Stop stop = ReadCommandLine(argc, argv)) return *stop;
+    // Writes to a reader that went away fail with a message instead of ending the program.
+#ifdef SIGPIPE
+    signal(SIGPIPE, SIG_IGN);
+#endif
+    if (Stop stop = EnterShowFolder()) return *stop;
+    if (Stop stop = OpenOutputs()) return *stop;
+    PlayShow();
+    FinishOutputs();
+    return ReportEnd();
 }

@@ -1,13 +1,43 @@
-# Shared by the end-to-end scripts: a scratch folder, failing loudly, and for those that need one
-# a private Xvfb display and waiting for windows.
+# Shared by the end-to-end scripts: a scratch folder, failing loudly, ending everything a script
+# started (also when it fails half-way), and for those that need one a private X server and
+# waiting for windows and events.
+# A wait ends at the event it waits for; its time-out only ends a wait for something that will
+# never come, and is generous so that a busy machine is never mistaken for a fault. No check
+# here or in the scripts asserts how long something took.
 work=$(mktemp -d)
 xvfb_pid=""
+
+# running PID: whether the process is alive (not ended, nor a zombie waiting to be collected).
+running() {
+    local state
+    state=$(ps -o stat= -p "$1" 2>/dev/null) && [[ $state != Z* ]]
+}
+
+# end_pid PID: ends the process the script started (SIGTERM; SIGKILL if that is not enough
+# within 30 s) and collects it.
+end_pid() {
+    if running "$1"; then
+        kill "$1" 2>/dev/null || true
+        for _ in $(seq 300); do
+            running "$1" || break
+            sleep 0.1
+        done
+        running "$1" && kill -KILL "$1" 2>/dev/null
+    fi
+    wait "$1" 2>/dev/null || true
+}
+
+# Everything a script starts (servers, window managers, players, loads, the capture tool) is a
+# background job of it; when the script ends, however it ends, each still running is ended by
+# its process id, newest first (players before the servers they draw on).
 cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    jobs -p | xargs -r kill 2>/dev/null || true
+    local pids=($(jobs -p)) i
+    for (( i = ${#pids[@]} - 1; i >= 0; i-- )); do end_pid "${pids[i]}"; done
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 fail() {
     echo "FAIL: $1" >&2
@@ -15,19 +45,34 @@ fail() {
     exit 1
 }
 
-# start_x [WxH [OPTION...]]: a screen of this size (1280x1024 unless given); the options go to Xvfb.
-start_x() {
-    # -displayfd lets Xvfb pick a free display, so scripts can run side by side. A script that
-    # starts a second server must not read the first one's number.
-    rm -f "$work/display"
-    Xvfb -displayfd 7 -screen 0 "${1:-1280x1024}x24" -nolisten tcp "${@:2}" 7>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
+# wait_until SECONDS COMMAND...: polls the command until it succeeds; false after SECONDS.
+wait_until() {
+    local seconds="$1"; shift
+    for _ in $(seq $((seconds * 10))); do
+        "$@" && return 0
         sleep 0.1
     done
-    [ -s "$work/display" ] || fail "Xvfb did not start" "$work/xvfb.log"
+    "$@"
+}
+
+# start_x [WxH]: a screen of this size (1280x1024 unless given).
+start_x() {
+    # -displayfd: the server takes a display number no other server holds (its lock file is made
+    # atomically), so scripts run side by side, and says which once it takes connections. A
+    # script that starts a second server must not read the first one's number. -noreset: the
+    # server does not reset when its last client leaves, which would refuse a client connecting
+    # in that moment (the scripts start one player after another).
+    rm -f "$work/display"
+    Xvfb -displayfd 7 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 7>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    wait_until 120 test -s "$work/display" || fail "Xvfb did not start" "$work/xvfb.log"
     export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# stop_x: ends the server start_x started and waits until it has gone.
+stop_x() {
+    end_pid "$xvfb_pid"
+    xvfb_pid=""
 }
 
 # start_wm: a window manager (openbox) on the display, as a desktop has one.
@@ -52,10 +97,10 @@ wait_window() {
     return 1
 }
 
-# wait_card PID: prints the id of the launcher card of the player with this process id.
+# wait_card PID: (within two minutes) prints the id of the launcher card of the player with this process id.
 wait_card() {
     local id
-    for _ in $(seq 200); do
+    for _ in $(seq 1200); do
         id=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n1) || true
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.1
@@ -76,7 +121,8 @@ wait_box() {
 }
 
 # wait_exit SECONDS: waits for the player ($player) to end; sets rc (its exit code) and ms
-# (milliseconds it took), or fails when it is still running after SECONDS.
+# (milliseconds it took, for the output: a measurement, never a verdict), or fails when it is
+# still running after SECONDS.
 wait_exit() {
     local t0=$(date +%s%N)
     for _ in $(seq $(($1 * 20))); do
