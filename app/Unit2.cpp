@@ -326,8 +326,7 @@ void TForm1::Timer1Timer(TObject* Sender)
     // virtual clock waits for every frame: there, one frame a tick.
     const double now = NowSeconds();
     if (framesPlayed == 0) showStart = now;
-    const long elapsedTicks = long(std::floor((now - showStart) / showTickSeconds + 1e-6));
-    const int frames = ClockIsReal() ? FramesToPlay(elapsedTicks, framesPlayed, maxFramesPerTick) : 1;
+    const int frames = ClockIsReal() ? FramesToPlay(ElapsedTicks(now - showStart), framesPlayed, maxFramesPerTick) : 1;
     if (frames > 1) DrawThroughOnePixel(true);
     for (int i = 1; i < frames && sceneRunning && !quitRequested; ++i) {
         DrawShowFrame();
@@ -346,6 +345,13 @@ int FramesToPlay(long elapsedTicks, long framesPlayed, int cap)
     const long due = elapsedTicks + 1 - framesPlayed;
     if (due <= 2) return 1;
     return int(std::min<long>(due, std::max(cap, 1)));
+}
+
+long ElapsedTicks(double secondsSinceFirstFrame)
+{
+    // Far below a tick, far above the error of any clock's sum of seconds.
+    constexpr double hair = 1e-6;
+    return long(std::floor(secondsSinceFirstFrame / showTickSeconds + hair));
 }
 
 void TForm1::RenderFrame()

@@ -71,6 +71,9 @@ void DrawShowFrame();
 constexpr double showTickSeconds = 1.0 / showFramesPerSecond;
 constexpr int maxFramesPerTick = 10;
 int FramesToPlay(long elapsedTicks, long framesPlayed, int cap);
+// The whole ticks in the seconds since the show's first frame. A clock reading a hair short of
+// a whole tick (as sums of floating-point seconds do) counts as that tick.
+long ElapsedTicks(double secondsSinceFirstFrame);
 
 // With on, what is drawn next goes through a one-pixel scissor (a pixel of the picture, never of
 // the bars beside it): the scenes' numbers and GL state advance as in a full frame at almost no

@@ -2,10 +2,14 @@
 # performance.sh BUILD — the show's pace on this machine at 800 by 600, before and after the
 # dot drawing that shades each pixel once (before: TARNIS_DOTS=plain, the plain way, in the same
 # run): per scene median and 95th percentile frame time and main-thread CPU, dots sent, the whole
-# show drawn in full by the capture tool, start-up and peak memory. Writes docs/PERFORMANCE.md
-# and the chart docs/performance.png (gnuplot). Run from the repository's root (./run bench).
+# show drawn in full by the capture tool, start-up and peak memory. Writes PERFORMANCE.md, every
+# figure in it (prose included) from this run, and its chart performance.png (gnuplot) into OUT
+# (default BUILD/performance; ./run bench --update-docs gives docs/). Run from the repository's
+# root (./run bench).
+#   bench/performance.sh BUILD [OUT]
 set -euo pipefail
 build="${1:-build}"
+out="${2:-$build/performance}"
 every="${TARNIS_BENCH_EVERY:-5}"
 # A quick look at the script itself: TARNIS_BENCH_FRAMES=N stops the whole-show runs after N frames.
 frames=()
@@ -28,13 +32,35 @@ whole() {
         { cat "$tmp/$1.err" >&2; exit 1; }
     tail -1 "$tmp/$1.time"
 }
+# What this run's figures say, in sentences: every number from the tables above.
+WriteFindings() {
+    echo "## What the figures say"
+    echo
+    awk -F'\t' '$9 != "-" && $9 != "" {
+        printf "- Scene %s (dots): %.1f ms a frame at the median the plain way, %.1f ms with the dots shaded once", $1, $2, $6
+        if ($6 > 0) printf " (%.1f times faster)", $2 / $6
+        printf "; 95th percentile %.1f and %.1f ms.\n", $3, $7 }' "$tmp/joined.tsv"
+    local slow tail
+    slow=$(awk -F'\t' '$6 > 10 { printf "%s%s (%.1f ms)", n++ ? ", " : "", $1, $6 }' "$tmp/joined.tsv")
+    tail=$(awk -F'\t' '$7 > 12 { printf "%s%s (%.1f ms)", n++ ? ", " : "", $1, $7 }' "$tmp/joined.tsv")
+    echo "- Above the 10 ms tick at the median (after): ${slow:-no scene}. Above 12 ms at the 95th"
+    echo "  percentile: ${tail:-no scene}. The player keeps such frames with the music (see *Pace* below)."
+    if [ -n "$wholeAfter" ]; then
+        awk -v b="$wholeBefore" -v a="$wholeAfter" 'BEGIN { split(a, A, " ");
+            printf "- The whole show drawn in full, headless, takes %.1f s, %.2f of its 144.06 s", A[1], A[1] / 144.06
+            if (split(b, B, " ")) printf ", against %.1f s (%.2f) the plain way", B[1], B[1] / 144.06
+            printf "; at most %.0f MB resident.\n", A[2] / 1024 }'
+    fi
+    printf -- "- From GO! to the first frame of scene 01: %s s.\n" "$(sed -n 's/^startup\t//p' "$tmp/after.tsv")"
+}
+
 # Writes the page and the chart from what has been measured so far.
 WritePage() {
 loadEnd=$(cut -d' ' -f1-3 /proc/loadavg)
 cpu=$(lscpu | sed -n 's/^Model name: *//p' | head -1)
 cores=$(nproc)
 renderer=$(sed -n 's/^renderer\t//p' "$tmp/after.tsv")
-mkdir -p docs
+mkdir -p "$out"
 
 # One line per scene: name, before median/p95/cpu/dots, after median/p95/cpu/dots.
 join -t $'\t' <(awk -F'\t' '$1=="scene"{print $2"\t"$4"\t"$5"\t"$6"\t"$7}' "$tmp/before.tsv" | sort) \
@@ -85,19 +111,22 @@ join -t $'\t' <(awk -F'\t' '$1=="scene"{print $2"\t"$4"\t"$5"\t"$6"\t"$7}' "$tmp
     echo
     echo "![frame time per scene](performance.png)"
     echo
+    WriteFindings
+    echo
     echo "## How to reproduce"
     echo
     echo "\`./run bench\` builds in release mode, runs the Google benchmarks in \`bench/\` and then"
-    echo "\`bench/performance.sh build\`, which writes this page and its chart. \`TARNIS_BENCH_EVERY=N\` times"
+    echo "\`bench/performance.sh build\`, which writes this page and its chart into \`build/performance/\`;"
+    echo "\`./run bench --update-docs\` writes them to \`docs/\` instead. \`TARNIS_BENCH_EVERY=N\` times"
     echo "every Nth frame (default 5). The machine should be quiet: other work shows in the medians."
-} > docs/PERFORMANCE.md
+} > "$out/PERFORMANCE.md"
 if [ -f docs/PERFORMANCE-notes.md ]; then
-    { echo; cat docs/PERFORMANCE-notes.md; } >> docs/PERFORMANCE.md
+    { echo; cat docs/PERFORMANCE-notes.md; } >> "$out/PERFORMANCE.md"
 fi
 
 gnuplot <<EOF
 set terminal pngcairo size 900,450 font "DejaVu Sans,10"
-set output "docs/performance.png"
+set output "$out/performance.png"
 set title "Frame time per scene at 800x600, software rendering (median, bar; 95th percentile, whisker)"
 set ylabel "ms per frame (log scale)"
 set style data histogram
@@ -124,4 +153,4 @@ echo "== the same, plain dots (before)"
 wholeBefore=$(whole before plain)
 echo "$wholeBefore"
 WritePage
-echo "wrote docs/PERFORMANCE.md and docs/performance.png"
+echo "wrote $out/PERFORMANCE.md and $out/performance.png"

@@ -21,14 +21,16 @@ void SetUpDotScene();
 void TurnDotFigure();
 
 // Draws the dots in order of increasing t, later dots over earlier ones, as one GL_POINTS
-// batch would (through DrawOpaqueDots, which shades each pixel once). The dot at t lies at x = sin(a t) R cos(b t), y = sin(a t) R sin(b t),
-// z = cos(t) R sin(t), coloured (u, u, 1) with u = t / 1024 - 0.1 (OpenGL clamps the negative
+// batch would (through DrawOpaqueDots, which shades each pixel once; it relies on being drawn
+// first after the frame's clear, and on nothing after it in the frame depth-testing, as
+// DrawDotSceneSpectrum does not). The dot at t lies at x = sin(a t) R cos(b t),
+// y = sin(a t) R sin(b t), z = cos(t) R sin(t), coloured (u, u, 1) with u = t / 1024 - 0.1 (OpenGL clamps the negative
 // start to pure blue). Leaves the point size at 32 and the colour at the last dot's.
 // Returns the number of dots sent to the GL.
 int DrawDotCurve(float radius, float radiusFrequency, float turnFrequency);
 
 // While the music plays: the mirrored spectrum bars, added in front of everything (depth test
-// off, blending on with (GL_SRC_ALPHA, GL_ONE)), then the blend function back to
+// off, which the fast dots before them rely on, blending on with (GL_SRC_ALPHA, GL_ONE)), then the blend function back to
 // (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA) and the colour white; blending stays on. Inside a
 // matrix push and pop either way.
 void DrawDotSceneSpectrum();

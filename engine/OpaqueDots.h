@@ -9,6 +9,13 @@
 // When any of that could change the picture (no depth buffer, a point size beyond the GL's
 // limit, feedback or selection mode, state the dots were not meant to draw under) the dots go
 // the plain way. TARNIS_DOTS=plain in the environment always draws the plain way.
+// The fast way leaves a trace the plain way does not: the depth buffer holds the dots' depth
+// (half-way, 0.5) wherever a dot was drawn, where the plain way wrote none. So two conditions
+// hold for every caller, and are theirs to keep: the dots are drawn over a depth buffer that
+// holds only the frame's clear value where they land (nothing depth-tested was drawn there
+// before them), and nothing drawn after them in the same frame depth-tests (the next frame's
+// clear wipes their depth). The dot scenes keep both: the dots come first after the clear, and
+// only the spectrum bars, drawn with the depth test off, follow them.
 // Depends on OpenGL 1.1.
 #pragma once
 

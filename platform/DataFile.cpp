@@ -93,8 +93,13 @@ const char* NotRegular(mode_t mode)
 {
     if (S_ISDIR(mode)) return "a directory, not a file";
     if (S_ISFIFO(mode)) return "a FIFO, not a regular file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a regular file";
+    if (S_ISCHR(mode)) return "a device, not a regular file";
+#ifdef S_ISBLK
+    if (S_ISBLK(mode)) return "a device, not a regular file";
+#endif
+#ifdef S_ISSOCK
     if (S_ISSOCK(mode)) return "a socket, not a regular file";
+#endif
     return "not a regular file";
 }
 

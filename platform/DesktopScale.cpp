@@ -18,7 +18,7 @@ namespace {
 constexpr double largestScale = 4.0;
 
 // The number that fills the whole of text (surrounding blanks allowed), or 0.
-double WholeNumber(const char* text, const char* end)
+double NumberFillingText(const char* text, const char* end)
 {
     while (text < end && (*text == ' ' || *text == '\t')) ++text;
     while (end > text && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r')) --end;
@@ -41,7 +41,7 @@ double Clamped(double scale)
 double DesktopScaleFrom(const char* gdkScale, const char* xResources)
 {
     if (gdkScale && *gdkScale) {
-        const double scale = WholeNumber(gdkScale, gdkScale + std::strlen(gdkScale));
+        const double scale = NumberFillingText(gdkScale, gdkScale + std::strlen(gdkScale));
         // GTK reads only whole factors; anything else leaves the decision to Xft.dpi.
         if (scale >= 1.0 && scale == double(long(scale))) return Clamped(scale);
     }
@@ -51,7 +51,7 @@ double DesktopScaleFrom(const char* gdkScale, const char* xResources)
         const char* end = std::strchr(line, '\n');
         if (!end) end = line + std::strlen(line);
         if (std::strncmp(line, key, sizeof key - 1) == 0) {
-            const double dpi = WholeNumber(line + sizeof key - 1, end);
+            const double dpi = NumberFillingText(line + sizeof key - 1, end);
             return dpi > 0.0 ? Clamped(dpi / 96.0) : 1.0;
         }
         line = *end ? end + 1 : end;

@@ -22,18 +22,23 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Backend.h"
 #include "Controls.h"
 #include "DesktopScale.h"
 #include "PngFile.h"
+#include "Report.h"
+#include "System.h"
 #include "WaylandSeat.h"
 
 namespace platform {
@@ -138,6 +143,42 @@ void CatchEndingSignals()
 }
 #endif
 
+// While a message box is up, its own loop holds the main thread, so the message loop never sees
+// an ending signal. This watch does: the program then ends as Escape would have it (exit code 0,
+// the display mode and the cursor put back), whether or not the box could be closed.
+class EndingDuringBox {
+public:
+    EndingDuringBox() : watcher([this] { Watch(); }) {}
+    ~EndingDuringBox()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            boxClosed = true;
+        }
+        changed.notify_all();
+        watcher.join();
+    }
+
+private:
+    void Watch()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        // A signal handler cannot wake a condition variable: look a few times a second.
+        while (!changed.wait_for(lock, std::chrono::milliseconds(20), [this] { return boxClosed; })) {
+            if (!endingSignal) continue;
+#ifndef _WIN32
+            alarm(0);  // Windows' grace thread goes with the process
+#endif
+            ExitProcess(0);
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool boxClosed = false;
+    std::thread watcher;
+};
+
 class LiveBackend final : public Backend {
 public:
     LiveBackend() : start(std::chrono::steady_clock::now()) {}
@@ -179,7 +220,10 @@ public:
     int MessageBoxA(const char* text, const char* caption, unsigned flags) override
     {
         Uint32 kind = (flags & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-        if (InitVideo() && SDL_ShowSimpleMessageBox(kind, caption, text, nullptr) == 0) return 1;
+        if (InitVideo()) {
+            EndingDuringBox watch;
+            if (SDL_ShowSimpleMessageBox(kind, caption, text, nullptr) == 0) return 1;
+        }
         // No desktop to show it on: the text still reaches the user.
         std::fprintf(stderr, "%s: %s\n", caption, text);
         return 1;
@@ -381,7 +425,7 @@ private:
         setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tarnis", 1);
 #endif
         if (!OpenVideo(videoError)) {
-            if (reportFailure) std::fprintf(stderr, "tarnis: cannot open the display: %s\n", videoError.c_str());
+            if (reportFailure) Report("cannot open the display: %s", videoError.c_str());
             return false;
         }
         videoReady = true;
@@ -425,7 +469,12 @@ private:
             // Above the environment's own choice, which SDL would otherwise read again.
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-            reason = SDL_GetError();
+            // Name the display the driver looked for, as the drivers tried below do.
+            const char* display = drivers == "x11" ? std::getenv("DISPLAY") : nullptr;
+            reason = drivers;
+            if (drivers == "wayland") reason += " (" + WaylandName() + ")";
+            else if (drivers == "x11") reason += display && *display ? std::string(" (") + display + ")" : " (DISPLAY is not set)";
+            reason += std::string(": ") + SDL_GetError();
             return false;
         }
 #ifdef _WIN32

@@ -3,12 +3,14 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "Process.h"
 
-bool WritePng(const std::string& path, int width, int height, const uint8_t* rgba, bool bottomUp)
+bool WritePng(const std::string& path, int width, int height, const uint8_t* rgba, bool bottomUp, std::string* problem)
 {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -22,9 +24,13 @@ bool WritePng(const std::string& path, int width, int height, const uint8_t* rgb
     FILE* file = OpenFile(path, "w");
     int ok = file && png_image_write_to_stdio(&image, file, 0, rgba, stride, nullptr);
     if (file && std::fclose(file) != 0) ok = 0;
+    if (!file && problem) *problem = std::strerror(errno);
 #else
     int ok = png_image_write_to_file(&image, path.c_str(), 0, rgba, stride, nullptr);
 #endif
+    // libpng gives the system's words when the file cannot be opened or written, and removes
+    // what it wrote.
+    if (!ok && problem) *problem = image.message[0] ? image.message : "libpng failed";
     png_image_free(&image);
     return ok != 0;
 }

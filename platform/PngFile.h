@@ -7,8 +7,10 @@
 #include <vector>
 
 // Writes width x height RGBA pixels, rows top first; with bottomUp the given rows run from
-// the bottom (as glReadPixels returns them). False when the file cannot be written.
-bool WritePng(const std::string& path, int width, int height, const uint8_t* rgba, bool bottomUp = false);
+// the bottom (as glReadPixels returns them). False when the file cannot be written, with the
+// reason (the system's or libpng's words) in problem when given; no partial file is left.
+bool WritePng(const std::string& path, int width, int height, const uint8_t* rgba, bool bottomUp = false,
+              std::string* problem = nullptr);
 
 // Reads any PNG as RGBA, rows top first. False when the file is missing or not a PNG.
 bool ReadPng(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba);

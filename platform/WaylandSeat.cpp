@@ -114,4 +114,4 @@ bool WaylandSeatUsable(std::string& reason)
     return true;
 }
 
-#endif  // !_WIN32
+#endif  // _WIN32

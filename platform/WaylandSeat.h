@@ -2,7 +2,7 @@
 // offer, before SDL starts there: SDL 2.26's Wayland driver crashes inside its video start-up on
 // a compositor that announces no seat at all (a headless one), and a compositor whose seats have
 // no keyboard, pointer or touch screen gives a window that nobody can use.
-// Depends on libwayland-client.
+// Depends on libwayland-client (Linux; a Windows build answers that there is no Wayland).
 #pragma once
 
 #include <string>

@@ -82,6 +82,10 @@ TEST(CaptureOptions, RejectsMistakesWithAMessageNamingThem)
         {{"-o", "v.mp4", "--preset", "-y"}, "--preset"},
         {{"-o", "v.mp4", "--audio-bitrate", "lots"}, "--audio-bitrate"},
         {{"-o", "v.mp4", "--size", "20000x10"}, "--size"},
+        // Shots that the run never reaches would be written never.
+        {{"--frames", "100", "--png", "p", "--shots", "50,101"},
+         "--shots asks for frame 101, but this run ends at frame 100 (--frames 100)"},
+        {{"--png", "p", "--shots", "14407"}, "this run ends at frame 14406 (the end of the show)"},
     };
     for (const Case& c : cases) {
         CaptureOptions o;
@@ -89,6 +93,10 @@ TEST(CaptureOptions, RejectsMistakesWithAMessageNamingThem)
         EXPECT_FALSE(Parse(c.args, o, error)) << c.args[0];
         EXPECT_NE(error.find(c.messagePart), std::string::npos) << "'" << error << "' should mention " << c.messagePart;
     }
+    // The last frame of the run is still a shot it writes.
+    CaptureOptions o;
+    std::string error;
+    EXPECT_TRUE(Parse({"--frames", "100", "--png", "p", "--shots", "100"}, o, error)) << error;
 }
 
 TEST(CaptureOptions, EveryEncoderPresetIsTakenAndNamedWhenOneIsWrong)
@@ -108,12 +116,21 @@ TEST(CaptureOptions, EveryEncoderPresetIsTakenAndNamedWhenOneIsWrong)
     }
 }
 
-TEST(CaptureOptions, UsageListsEveryOptionOnALineOfItsOwn)
+TEST(CaptureOptions, UsageListsEveryOptionFormatAndExitCodeOnALineOfItsOwn)
 {
-    const std::string usage = captureUsage;
+    const std::string usage = CaptureUsage();
     for (const std::string& name : CaptureOptionNames()) {
         if (name == "-h") continue;  // the short spelling of --help
         EXPECT_NE(usage.find("\n  " + name + " "), std::string::npos) << name << " is missing from the usage text";
+    }
+    for (size_t i = 0; i < videoContainerCount; ++i) {
+        const std::string extension = videoContainers[i].extension;
+        EXPECT_NE(usage.find("\n  " + extension + " "), std::string::npos) << extension << " is missing";
+        EXPECT_NE(VideoContainerList().find(extension), std::string::npos) << extension << " is missing from messages";
+    }
+    for (size_t i = 0; i < captureExitCodeCount; ++i) {
+        const std::string code = std::to_string(captureExitCodes[i].code);
+        EXPECT_NE(usage.find("\n  " + code + " "), std::string::npos) << "exit code " << code << " is missing";
     }
 }
 

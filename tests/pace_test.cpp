@@ -1,9 +1,8 @@
-// pace_test — the player's pace: how many frames a timer tick plays, given the ticks since the
-// show's first frame and the frames played; and a simulated machine that keeps up, one that is
-// too slow, and one that stalls, each against the 10 ms ticks of the music.
+// pace_test — the player's pace: the whole ticks since the show's first frame, how many frames
+// a timer tick plays given those and the frames played; and a simulated machine that keeps up,
+// one that is too slow, and one that stalls, each against the 10 ms ticks of the music.
 #include <gtest/gtest.h>
 
-#include <cmath>
 
 #include "Show.h"
 #include "Unit2.h"
@@ -42,6 +41,22 @@ INSTANTIATE_TEST_SUITE_P(
                       PaceCase{"a stall: no more than the cap", 900, 500, 10, 10},
                       PaceCase{"a cap below one still plays the frame", 900, 500, 0, 1}));
 
+TEST(Pace, ElapsedTicksCountsWholeTicksAndTakesAHairShortAsTheTick)
+{
+    struct Case {
+        double seconds;
+        long ticks;
+    } cases[] = {
+        {0.0, 0},      {0.0099, 0},   {0.0099999999, 1}, {0.01, 1},  {0.015, 1},
+        {0.03, 3},     {0.1 + 0.2, 30}, {0.07, 7},       {1.0, 100}, {showFrameCount * showTickSeconds, showFrameCount},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ElapsedTicks(c.seconds), c.ticks) << c.seconds << " s";
+    // Summed as a clock sums them: a thousand ticks of 10 ms are a thousand ticks.
+    double sum = 0.0;
+    for (int i = 0; i < 1000; ++i) sum += showTickSeconds;
+    EXPECT_EQ(ElapsedTicks(sum), 1000);
+}
+
 // A machine whose full frame takes fullMs and a frame through the one-pixel scissor takes
 // clippedMs, polled as the message loop polls the 10 ms timer (a late tick is not repeated).
 struct Played {
@@ -59,8 +74,7 @@ Played PlayShow(long showFrames, double fullMs, double clippedMs, double stallAt
         if (now < due) now = due;  // the loop waits for the timer
         due += showTickSeconds;
         if (due <= now) due = now + showTickSeconds;
-        const long elapsed = long(std::floor((now - start) / showTickSeconds + 1e-6));
-        int frames = FramesToPlay(elapsed, p.frames, maxFramesPerTick);
+        int frames = FramesToPlay(ElapsedTicks(now - start), p.frames, maxFramesPerTick);
         if (frames > showFrames - p.frames) frames = int(showFrames - p.frames);
         p.frames += frames;
         p.drawnInFull += 1;
@@ -69,7 +83,7 @@ Played PlayShow(long showFrames, double fullMs, double clippedMs, double stallAt
             now += stallMs / 1000.0;
             stallAtMs = -1;
         }
-        const long lag = long(std::floor(now / showTickSeconds)) + 1 - p.frames;
+        const long lag = ElapsedTicks(now) + 1 - p.frames;
         if (lag > p.worstLag) p.worstLag = lag;
     }
     p.seconds = now;

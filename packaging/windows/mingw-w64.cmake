@@ -19,8 +19,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# pkg-config reads only the prefix's .pc files, never the build machine's.
+# pkg-config reads only the prefix's .pc files and the cross runtime's (zlib), never the build machine's.
 if(TARNIS_WIN64_PREFIX)
-  set(ENV{PKG_CONFIG_LIBDIR} ${TARNIS_WIN64_PREFIX}/lib/pkgconfig)
+  set(ENV{PKG_CONFIG_LIBDIR} ${TARNIS_WIN64_PREFIX}/lib/pkgconfig:/usr/${triple}/lib/pkgconfig)
   set(ENV{PKG_CONFIG_PATH} "")
 endif()

@@ -1,20 +1,47 @@
 #!/usr/bin/env bash
-# The capture tool's manual and its --help list the same options: the options are taken from
-# both (the manual's tagged paragraphs, the help's indented option column) and compared.
+# The capture tool's manual and its --help list the same options, the same video formats and the
+# same exit codes: each list is taken from both (the manual's tagged paragraphs in their section,
+# the help's indented first column in its part) and compared.
 set -euo pipefail
 build="$1"
 root="$(pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-"$build/tools/capture/tarnis-capture" --help |
-    sed -n 's/^ \{1,4\}\(-[-a-z0-9]*\).*/\1/p' | sort -u >"$work/help"
-# In the manual an option opens the line after .TP, as \-\-name or \-o, in a font macro.
-sed -n '/^\.TP/{n;p}' "$root/man/tarnis-capture.1.in" | grep '\\-' |
-    sed 's/^\.[A-Z]* *//; s/\\-/-/g; s/[ "].*//' | sort -u >"$work/manual"
-[ -s "$work/help" ] && [ -s "$work/manual" ] || { echo "FAIL: no options found"; exit 1; }
-if ! diff -u --label "tarnis-capture --help" --label "tarnis-capture.1" "$work/help" "$work/manual"; then
-    echo "FAIL: --help and the manual list different options"
-    exit 1
-fi
-echo "ok: $(wc -l <"$work/help") options in both"
+"$build/tools/capture/tarnis-capture" --help >"$work/usage"
+manual="$root/man/tarnis-capture.1.in"
+
+# help_column FIRST_LINE_PATTERN: the first words of the indented lines after the heading that
+# matches, up to the next heading (a line that is not indented).
+help_column() {
+    awk -v start="$1" '$0 ~ start { on = 1; next } on && /^[^ ]/ { on = 0 } on && /^  / { print $1 }' "$work/usage" |
+        sort -u
+}
+# manual_tags SECTION: the tags of the .TP paragraphs of the manual's section, with roff's
+# font macros and escapes taken off.
+manual_tags() {
+    awk -v section=".SH $1" '$0 == section { on = 1; next } on && /^\.SH/ { on = 0 }
+        on && prev == ".TP" { print } { prev = $0 }' "$manual" |
+        sed 's/^\.[A-Z]* *//; s/\\-/-/g; s/[ ",].*//' | sort -u
+}
+
+compare() {
+    local what="$1"
+    [ -s "$work/help-$what" ] && [ -s "$work/manual-$what" ] || { echo "FAIL: no $what found"; exit 1; }
+    if ! diff -u --label "tarnis-capture --help: $what" --label "tarnis-capture.1: $what" \
+        "$work/help-$what" "$work/manual-$what"; then
+        echo "FAIL: --help and the manual list different $what"
+        exit 1
+    fi
+}
+
+help_column '^At least one output' | grep '^-' >"$work/help-options"
+manual_tags OPTIONS >"$work/manual-options"
+compare options
+help_column '^Video formats' >"$work/help-formats"
+manual_tags "VIDEO FORMATS" >"$work/manual-formats"
+compare formats
+help_column '^Exit codes' >"$work/help-codes"
+manual_tags "EXIT STATUS" >"$work/manual-codes"
+compare codes
+echo "ok: $(wc -l <"$work/help-options") options, $(wc -l <"$work/help-formats") formats and $(wc -l <"$work/help-codes") exit codes in both"

@@ -88,6 +88,18 @@ set -e
 [ "$rc" = 3 ] && grep -q "fake ffmpeg: No space left on device" "$work/err" || fail "dying ffmpeg: exit $rc, $(cat "$work/err")"
 [ "$(ls -A "$work/out")" = show.mp4 ] && [ "$(cat "$work/out/show.mp4")" = old ] ||
     fail "dying ffmpeg left $(ls -A "$work/out" | tr '\n' ' ')"
+# An ffmpeg killed by a signal: the signal is named.
+cat >"$work/fake/ffmpeg" <<'FAKE'
+#!/bin/sh
+head -c 20000 >/dev/null
+kill -KILL $$
+FAKE
+set +e
+PATH="$work/fake:$PATH" "$capture" --data "$repo" --size 32x24 --frames 200 -o "$work/out/show.mp4" 2>"$work/err"
+rc=$?
+set -e
+[ "$rc" = 3 ] && grep -q "; ffmpeg was killed by SIGKILL (Killed)" "$work/err" || fail "killed ffmpeg: exit $rc, $(cat "$work/err")"
+[ "$(ls -A "$work/out")" = show.mp4 ] || fail "killed ffmpeg left $(ls -A "$work/out" | tr '\n' ' ')"
 
 # A really full disk, where a small file system can be mounted here.
 mkdir "$work/full"

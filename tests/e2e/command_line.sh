@@ -14,6 +14,7 @@ cases=(
     "tarnis|--help|0|usage: tarnis|"
     "tarnis|--help|0|Escape ends the show|"
     "tarnis|--help|0|SDL_AUDIODRIVER|"
+    "tarnis|--help|0|Wayland has no shaped windows|"
     "tarnis|--help|0|Exit codes|"
     "tarnis|--version|0|tarnis $version|"
     "tarnis|--fullscreen|2||tarnis: unknown option '--fullscreen'"

@@ -155,3 +155,17 @@ click_go() {
     sleep 0.3
     xdotool mousemove --window "$1" 294 128 click 1
 }
+
+# level PICTURE CROP: the brightest channel value (0-255) within WxH+X+Y of the picture.
+level() { convert "$1" -crop "$2" +repage -format "%[fx:int(255*maxima)]" info:; }
+# mean PICTURE CROP: the mean level (0-1) within the crop.
+mean() { convert "$1" -crop "$2" +repage -format "%[fx:mean]" info:; }
+
+# card_picture FILE: the launcher card as its pictures make it (data/launcher), with the box that
+# the program draws itself marked in magenta, for comparisons that leave the box out.
+card_picture() {
+    local data=data/launcher
+    convert "$data/background.png" "$data/go.png" -geometry +271+109 -composite \
+            "$data/email.png" -geometry +9+156 -composite -alpha off \
+            -fill '#FF00FF' -draw 'rectangle 30,124 42,136' "$1"
+}

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package made from this build tree: its name carries the project's version, it
 # holds exactly the files of an install under /usr, its dependencies come from dpkg-shlibdeps
-# with ffmpeg recommended, lintian finds no error in it, and unpacked in a folder of its own its
-# capture tool finds its data and renders the build tree's frame.
+# with ffmpeg recommended, lintian finds no error or warning in it, its copyright file carries
+# the MIT licence, and unpacked in a folder of its own its capture tool finds its data and
+# renders the build tree's frame.
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 source "$(dirname "$0")/common.sh"
@@ -22,7 +23,11 @@ dpkg-deb -f "$deb" Version | grep -qx "$version" || fail "package version is not
 dpkg-deb -f "$deb" Depends | grep -q "libsdl2-2.0-0" || fail "no library dependencies: $(dpkg-deb -f "$deb" Depends)"
 dpkg-deb -f "$deb" Recommends | grep -qw ffmpeg || fail "ffmpeg is not recommended"
 
-lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || fail "lintian" "$work/lintian.log"
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || fail "lintian" "$work/lintian.log"
+# The licence is in the package, its copyright file names it by its SPDX name.
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/tarnis/copyright >"$work/copyright"
+grep -qx "License: MIT" "$work/copyright" && grep -q "^ Permission is hereby granted" "$work/copyright" ||
+    fail "the copyright file does not carry the MIT licence" "$work/copyright"
 
 dpkg-deb -x "$deb" "$work/root"
 mkdir "$work/empty" "$work/built"

@@ -3,7 +3,8 @@
 # its place; the installed capture tool, started from an empty folder, finds the installed data
 # and renders the frame the build tree renders; without that data it names the folders it
 # tried and the missing pictures. The desktop entry, the metainfo and both manuals pass their
-# checkers (desktop-file-validate, appstreamcli, groff -ww).
+# checkers (desktop-file-validate, appstreamcli, groff -ww). ./run's install and uninstall keep
+# one manifest per prefix and leave no folder of their own behind.
 set -euo pipefail
 build="$1"
 root="$(pwd)"
@@ -62,6 +63,13 @@ desktop-file-validate "$dest/usr/share/applications/tarnis.desktop" >"$work/desk
 grep -q "error" "$work/desktop.log" && fail "desktop entry" "$work/desktop.log"
 appstreamcli validate --no-net "$dest"/usr/share/metainfo/*.metainfo.xml >"$work/metainfo.log" 2>&1 ||
     fail "appstreamcli validate" "$work/metainfo.log"
+grep -q "<metadata_license>CC0-1.0</metadata_license>" "$dest"/usr/share/metainfo/*.metainfo.xml &&
+    grep -q "<project_license>MIT</project_license>" "$dest"/usr/share/metainfo/*.metainfo.xml ||
+    fail "the metainfo does not name its licences"
+# One main category, so that menus list the entry once.
+main=$(sed -n 's/^Categories=//p' "$dest/usr/share/applications/tarnis.desktop" | tr ';' '\n' |
+    grep -cxE 'AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility')
+[ "$main" = 1 ] || fail "the desktop entry has $main main categories"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 grep -q "<release version=\"$version\"" "$dest"/usr/share/metainfo/*.metainfo.xml || fail "metainfo has not version $version"
 for page in man6/tarnis.6.gz man1/tarnis-capture.1.gz; do
@@ -70,4 +78,26 @@ for page in man6/tarnis.6.gz man1/tarnis-capture.1.gz; do
     [ -s "$work/groff.log" ] && fail "groff warns on $page" "$work/groff.log"
     grep -q "tarnis $version" "$work/page.txt" || fail "$page does not show version $version"
 done
-echo "ok: $(wc -l <"$work/got") files installed; frames identical; entry, metainfo and manuals valid"
+# ./run install and uninstall, to two prefixes: each keeps its own manifest and can be removed on
+# its own; an uninstall removes the folders the install made once they are empty, and keeps
+# those that were there before (with what others put in them).
+export INSTALL_MANIFESTS="$work/manifests"
+mkdir -p "$work/a/share/doc" && echo mine >"$work/a/share/doc/notes.txt"
+for p in a b; do
+    PATH=/usr/bin:/bin "$root/packaging/install-tree.sh" install "$build" "$work/$p" >"$work/install-$p.log" 2>&1 ||
+        fail "install to $p" "$work/install-$p.log"
+done
+[ -x "$work/a/bin/tarnis" ] && [ -x "$work/b/bin/tarnis" ] || fail "the programs are not in both prefixes"
+grep -q "^Note: $work/b/bin is not on your PATH" "$work/install-b.log" || fail "no PATH note" "$work/install-b.log"
+"$root/packaging/install-tree.sh" uninstall "$build" "$work/a" >"$work/uninstall-a.log" 2>&1 ||
+    fail "uninstall from a" "$work/uninstall-a.log"
+left=$(cd "$work/a" && find . | sort | tr '\n' ' ')
+[ "$left" = ". ./share ./share/doc ./share/doc/notes.txt " ] || fail "left under a: $left" "$work/uninstall-a.log"
+[ -x "$work/b/bin/tarnis" ] && [ -f "$work/b/share/tarnis/data/zxtune.mp3" ] || fail "uninstalling a touched b"
+"$root/packaging/install-tree.sh" uninstall "$build" "$work/b" >"$work/uninstall-b.log" 2>&1 ||
+    fail "uninstall from b" "$work/uninstall-b.log"
+[ -z "$(ls -A "$work/b")" ] || fail "left under b: $(cd "$work/b" && find . | tr '\n' ' ')"
+rc=0
+"$root/packaging/install-tree.sh" uninstall "$build" "$work/b" >/dev/null 2>"$work/again.log" || rc=$?
+[ "$rc" = 1 ] && grep -q "Nothing to uninstall under $work/b" "$work/again.log" || fail "second uninstall: exit $rc" "$work/again.log"
+echo "ok: $(wc -l <"$work/got") files installed; frames identical; entry, metainfo and manuals valid; two prefixes installed and removed"

@@ -9,7 +9,7 @@ installed_files() {
         "$p/share/icons/hicolor/128x128/apps/tarnis.png" "$p/share/icons/hicolor/256x256/apps/tarnis.png" \
         "$p/share/icons/hicolor/scalable/apps/tarnis.svg" \
         "$p/share/man/man6/tarnis.6.gz" "$p/share/man/man1/tarnis-capture.1.gz" \
-        "$p/share/doc/tarnis/copyright" "$p/share/doc/tarnis/changelog.gz" \
+        "$p/share/doc/tarnis/copyright" "$p/share/doc/tarnis/changelog.gz" "$p/share/doc/tarnis/LICENSE" \
         "$p/share/tarnis/data/zxtune.mp3"
     local n
     for n in $(seq -w 1 27); do echo "$p/share/tarnis/data/$n.jpg"; done

@@ -45,10 +45,7 @@ read -r x y w h < <(geometry "$card")
 xprop -id "$card" _NET_WM_ICON | grep -q "Icon (32 x 32)" || fail "card has no 32x32 icon"
 
 # What it shows, against the pictures it is made of (the box is looked at on its own below).
-data=data/launcher
-convert "$data/background.png" "$data/go.png" -geometry +271+109 -composite \
-        "$data/email.png" -geometry +9+156 -composite -alpha off \
-        -fill '#FF00FF' -draw 'rectangle 30,124 42,136' "$work/expected.png"
+card_picture "$work/expected.png"
 convert "$work/expected.png" -fill black +opaque '#0000FF' -fill white -opaque '#0000FF' "$work/surround.png"
 blue=$(convert "$work/surround.png" -format '%[fx:round(mean*w*h)]' info:)
 [ "$blue" -gt 1000 ] || fail "the card picture has only $blue blue pixels"

@@ -25,10 +25,6 @@ geometry() {
 # geometry_is WINDOW "X Y W H" / size_is WINDOW WxH: whether the window is there, at that size.
 geometry_is() { [ "$(geometry "$1")" = "$2" ]; }
 size_is() { [ "$(geometry "$1" | cut -d' ' -f3- | tr ' ' x)" = "$2" ]; }
-# level PICTURE CROP: the brightest channel value (0-255) within WxH+X+Y of the picture.
-level() { convert "$1" -crop "$2" +repage -format "%[fx:int(255*maxima)]" info:; }
-# mean PICTURE CROP: the mean level (0-1) within the crop.
-mean() { convert "$1" -crop "$2" +repage -format "%[fx:mean]" info:; }
 shots="$build/desktop"
 
 mkdir -p "$work/show/data"

@@ -25,18 +25,27 @@ wait_gone() {
     set -e
 }
 
-# 1. No display.
-t0=${EPOCHREALTIME/./}
-set +e
-env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$build"/tarnis 2>"$work/nodisplay" &
-pid=$!
-set -e
-wait_gone "$pid" 120000 || fail "without a display the player still runs after 2 minutes" "$work/nodisplay"
-[ "$rc" = 1 ] || fail "without a display the exit code is $rc" "$work/nodisplay"
-grep -q "^tarnis: cannot open a display: .*; set DISPLAY, or use tarnis-capture for headless rendering$" \
-    "$work/nodisplay" || fail "no clear message without a display" "$work/nodisplay"
-[ "$(wc -l <"$work/nodisplay")" = 1 ] || fail "more than one line without a display" "$work/nodisplay"
-echo "ok: no display, exit 1 in $(ms_since "$t0") ms"
+# 1. No display: one line that names the display looked for, exit 1. Each case: the
+# environment given, and what the line says of the display.
+for case in "|neither DISPLAY nor WAYLAND_DISPLAY is set" \
+            "SDL_VIDEODRIVER=x11|x11 (DISPLAY is not set): " \
+            "SDL_VIDEODRIVER=x11 DISPLAY=:987|x11 (:987): " \
+            "DISPLAY=:987|x11 (:987): "; do
+    given="${case%%|*}" said="${case#*|}"
+    t0=${EPOCHREALTIME/./}
+    set +e
+    # shellcheck disable=SC2086
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER $given "$build"/tarnis 2>"$work/nodisplay" &
+    pid=$!
+    set -e
+    wait_gone "$pid" 120000 || fail "without a display ($given) the player still runs after 2 minutes" "$work/nodisplay"
+    [ "$rc" = 1 ] || fail "without a display ($given) the exit code is $rc" "$work/nodisplay"
+    grep -q "^tarnis: cannot open a display: .*; set DISPLAY, or use tarnis-capture for headless rendering$" \
+        "$work/nodisplay" || fail "no clear message without a display ($given)" "$work/nodisplay"
+    grep -qF "$said" "$work/nodisplay" || fail "the message does not say '$said' ($given)" "$work/nodisplay"
+    [ "$(wc -l <"$work/nodisplay")" = 1 ] || fail "more than one line without a display ($given)" "$work/nodisplay"
+    echo "ok: no display (${given:-nothing set}), exit 1 in $(ms_since "$t0") ms"
+done
 
 # A data folder whose 27 pictures are large enough that the 32 textures take seconds.
 mkdir -p "$work/slow/data"

@@ -80,6 +80,19 @@ void Report(const std::string& line)
     if (reportFd >= 0 && write(reportFd, l.data(), l.size()) < 0) _exit(91);
 }
 
+void ReadReport(const std::string& report,
+                const std::function<void(const std::string& tag, std::istringstream& fields)>& read)
+{
+    std::istringstream in(report);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string tag;
+        fields >> tag;
+        read(tag, fields);
+    }
+}
+
 ShowResult RunShow(const ShowRun& run)
 {
     ShowResult result;

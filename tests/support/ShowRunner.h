@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct ShowResult {
 ShowResult RunShow(const ShowRun& run);
 // Called from the hooks (in the child): appends a line to the report.
 void Report(const std::string& line);
+// In the test: each line of a report, as its first word (the tag the hook gave it) and the rest.
+void ReadReport(const std::string& report,
+                const std::function<void(const std::string& tag, std::istringstream& fields)>& read);
 
 // The frame on the render surface, RGBA rows top first (called from a hook).
 std::vector<unsigned char> ReadFrame(int width, int height);

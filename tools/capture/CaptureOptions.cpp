@@ -1,34 +1,38 @@
 // CaptureOptions — command-line parsing for tarnis-capture.
 #include "CaptureOptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cctype>
 #include <cstdlib>
 #include <iterator>
 
-const char* const captureUsage =
-    "usage: tarnis-capture [options]\n"
-    "Renders the show headless, frame-exactly, as the player would with a windowed start.\n"
-    "At least one output: -o FILE, --png DIR or --trace FILE.\n"
-    "  --data DIR            the folder that holds data/ (default: the current folder)\n"
-    "  --size WxH            picture size (default 800x600); points and lines keep their look\n"
-    "  --aspect fill|keep    fill: the picture takes the size's shape (default); keep: 4:3, black bars\n"
-    "  --ssaa N              smooth edges: draw N times wider and higher, average down (N = 2..4)\n"
-    "  --frames N            stop after N show frames, as Escape would\n"
-    "  --png DIR             write frames as DIR/frame-NNNNN.png\n"
-    "  --shots LIST          with --png: only these frames, e.g. 100,500-510\n"
-    "  --trace FILE          one CSV line of state per show frame\n"
-    "  --no-sound            run as if the sound library had failed: no music, no spectrum\n"
-    "  -o FILE               a video with the music via ffmpeg: .mp4 .mkv .mov .webm .avi\n"
-    "  --fps N               video frames per second: 100 (one per show frame), 60, 50 or 30\n"
-    "  --crf N               video quality, lower is better (default 18)\n"
-    "  --preset NAME         H.264 encoder speed, ultrafast to veryslow (default veryfast)\n"
-    "  --audio-bitrate RATE  music bit rate, e.g. 192k (default 192k)\n"
-    "  --quiet               no progress (by default a line on a terminal, periodic lines otherwise)\n"
-    "  --keep-partial        keep what was written when the video fails\n"
-    "  --draw-all            draw every frame in full, even those no output shows (for timing)\n"
-    "  --help                this text\n"
-    "  --version             the program's version\n";
+#include "Show.h"
+
+const VideoContainer videoContainers[] = {
+    {".mp4", "mp4", "libx264", "aac"},        {".mkv", "matroska", "libx264", "aac"},
+    {".mov", "mov", "libx264", "aac"},        {".webm", "webm", "libvpx-vp9", "libopus"},
+    {".avi", "avi", "libx264", "libmp3lame"}, {".m4v", "mp4", "libx264", "aac"},
+};
+const size_t videoContainerCount = sizeof videoContainers / sizeof videoContainers[0];
+
+std::string VideoContainerList()
+{
+    std::string list;
+    for (size_t i = 0; i < videoContainerCount; ++i)
+        list += std::string(i == 0 ? "" : i + 1 == videoContainerCount ? " or " : ", ") + videoContainers[i].extension;
+    return list;
+}
+
+const CaptureExitCode captureExitCodes[] = {
+    {0, "the show was captured"},
+    {1, "the sound library is too old or cannot start"},
+    {captureExitUsage, "a usage error; also: no output asked for, no data/ found, a size this GL cannot draw"},
+    {captureExitOutput, "an output cannot be written, or ffmpeg fails"},
+    {130, "stopped by SIGINT (Ctrl+C); the video so far is finished and playable"},
+    {143, "stopped by SIGTERM; the same"},
+};
+const size_t captureExitCodeCount = sizeof captureExitCodes / sizeof captureExitCodes[0];
 
 const EncoderPreset encoderPresets[10] = {
     {"ultrafast", 5}, {"superfast", 5}, {"veryfast", 4}, {"faster", 3}, {"fast", 3},
@@ -124,24 +128,19 @@ bool ParseEncoderWord(const std::string& name, const std::string& v, std::string
 
 struct Option {
     const char* name;
-    bool takesValue;
+    const char* value;    // what it takes, as the usage shows it; nullptr for a flag
+    const char* meaning;  // its line of the usage text; nullptr for a second spelling
     // Stores the value (or the flag); false with a message.
     bool (*apply)(const std::string& value, CaptureOptions& o, std::string& error);
 };
 
-// One row per option; the usage text above lists the same, one per line.
+// One row per option, in the order the usage text lists them.
 const Option optionTable[] = {
-    {"--help", false, [](const std::string&, CaptureOptions& o, std::string&) { return o.help = true; }},
-    {"-h", false, [](const std::string&, CaptureOptions& o, std::string&) { return o.help = true; }},
-    {"--version", false, [](const std::string&, CaptureOptions& o, std::string&) { return o.version = true; }},
-    {"--no-sound", false, [](const std::string&, CaptureOptions& o, std::string&) { return o.noSound = true; }},
-    {"--quiet", false, [](const std::string&, CaptureOptions& o, std::string&) { return o.quiet = true; }},
-    {"--draw-all", false, [](const std::string&, CaptureOptions& o, std::string&) { return o.drawAll = true; }},
-    {"--keep-partial", false,
-     [](const std::string&, CaptureOptions& o, std::string&) { return o.keepPartial = true; }},
-    {"--data", true, [](const std::string& v, CaptureOptions& o, std::string&) { return o.dataDir = v, true; }},
-    {"--size", true, [](const std::string& v, CaptureOptions& o, std::string& e) { return ParseSize(v, o, e); }},
-    {"--aspect", true,
+    {"--data", "DIR", "the folder that holds data/ (default: the current folder)",
+     [](const std::string& v, CaptureOptions& o, std::string&) { return o.dataDir = v, true; }},
+    {"--size", "WxH", "picture size (default 800x600); points and lines keep their look",
+     [](const std::string& v, CaptureOptions& o, std::string& e) { return ParseSize(v, o, e); }},
+    {"--aspect", "fill|keep", "fill: the picture takes the size's shape (default); keep: 4:3, black bars",
      [](const std::string& v, CaptureOptions& o, std::string& e) {
          if (v == "fill" || v == "keep") {
              o.aspect = v == "keep" ? PictureAspect::Keep : PictureAspect::Fill;
@@ -150,26 +149,31 @@ const Option optionTable[] = {
          e = "bad --aspect '" + v + "': give fill or keep";
          return false;
      }},
-    {"--ssaa", true,
+    {"--ssaa", "N", "smooth edges: draw N times wider and higher, average down (N = 2..4)",
      [](const std::string& v, CaptureOptions& o, std::string& e) {
          long n = 0;
          if (!ParseWhole("--ssaa", v, 1, 4, n, "give 2, 3 or 4 (1: none)", e)) return false;
          o.ssaa = int(n);
          return true;
      }},
-    {"--frames", true,
+    {"--frames", "N", "stop after N show frames, as Escape would",
      [](const std::string& v, CaptureOptions& o, std::string& e) {
          return ParseWhole("--frames", v, 1, 100000000, o.frames, "give a whole number of frames, at least 1", e);
      }},
-    {"--png", true, [](const std::string& v, CaptureOptions& o, std::string&) { return o.pngDir = v, true; }},
-    {"--shots", true,
+    {"--png", "DIR", "write frames as DIR/frame-NNNNN.png",
+     [](const std::string& v, CaptureOptions& o, std::string&) { return o.pngDir = v, true; }},
+    {"--shots", "LIST", "with --png: only these frames, e.g. 100,500-510",
      [](const std::string& v, CaptureOptions& o, std::string& e) {
          o.allShots = false;
          return ParseShotList(v, o.shots, e);
      }},
-    {"--trace", true, [](const std::string& v, CaptureOptions& o, std::string&) { return o.traceFile = v, true; }},
-    {"-o", true, [](const std::string& v, CaptureOptions& o, std::string&) { return o.videoFile = v, true; }},
-    {"--fps", true,
+    {"--trace", "FILE", "one CSV line of state per show frame",
+     [](const std::string& v, CaptureOptions& o, std::string&) { return o.traceFile = v, true; }},
+    {"--no-sound", nullptr, "run as if the sound library had failed: no music, no spectrum",
+     [](const std::string&, CaptureOptions& o, std::string&) { return o.noSound = true; }},
+    {"-o", "FILE", "a video with the music via ffmpeg (formats below)",
+     [](const std::string& v, CaptureOptions& o, std::string&) { return o.videoFile = v, true; }},
+    {"--fps", "N", "video frames per second: 100 (one per show frame), 60, 50 or 30",
      [](const std::string& v, CaptureOptions& o, std::string& e) {
          long n = 0;
          bool ok = ParseLong(v, n) && (n == 100 || n == 60 || n == 50 || n == 30);
@@ -177,14 +181,14 @@ const Option optionTable[] = {
          o.fps = int(n);
          return ok;
      }},
-    {"--crf", true,
+    {"--crf", "N", "video quality, lower is better (default 18)",
      [](const std::string& v, CaptureOptions& o, std::string& e) {
          long n = 0;
          if (!ParseWhole("--crf", v, 0, 63, n, "give 0 (lossless) to 63", e)) return false;
          o.crf = int(n);
          return true;
      }},
-    {"--preset", true,
+    {"--preset", "NAME", "H.264 encoder speed, ultrafast to veryslow (default veryfast)",
      [](const std::string& v, CaptureOptions& o, std::string& e) {
          if (FindEncoderPreset(v)) return o.preset = v, true;
          e = "bad --preset '" + v + "': give ";
@@ -193,7 +197,7 @@ const Option optionTable[] = {
              e += std::string(i == 0 ? "" : i + 1 == count ? " or " : ", ") + encoderPresets[i].name;
          return false;
      }},
-    {"--audio-bitrate", true,
+    {"--audio-bitrate", "RATE", "music bit rate, e.g. 192k (default 192k)",
      [](const std::string& v, CaptureOptions& o, std::string& e) {
          long n = 0;
          std::string digits = !v.empty() && (v.back() == 'k' || v.back() == 'K') ? v.substr(0, v.size() - 1) : v;
@@ -205,9 +209,58 @@ const Option optionTable[] = {
          }
          return ParseEncoderWord("--audio-bitrate", v, o.audioBitrate, e);
      }},
+    {"--quiet", nullptr, "no progress (by default a line on a terminal, periodic lines otherwise)",
+     [](const std::string&, CaptureOptions& o, std::string&) { return o.quiet = true; }},
+    {"--keep-partial", nullptr, "keep what was written when an output fails",
+     [](const std::string&, CaptureOptions& o, std::string&) { return o.keepPartial = true; }},
+    {"--draw-all", nullptr, "draw every frame in full, even those no output shows (for timing)",
+     [](const std::string&, CaptureOptions& o, std::string&) { return o.drawAll = true; }},
+    {"--help", nullptr, "this text", [](const std::string&, CaptureOptions& o, std::string&) { return o.help = true; }},
+    {"-h", nullptr, nullptr, [](const std::string&, CaptureOptions& o, std::string&) { return o.help = true; }},
+    {"--version", nullptr, "the program's version",
+     [](const std::string&, CaptureOptions& o, std::string&) { return o.version = true; }},
 };
 
 }  // namespace
+
+namespace {
+
+// A line of the usage text: the first column padded to its width.
+std::string UsageLine(const std::string& head, const std::string& meaning)
+{
+    std::string line = "  " + head;
+    line.resize(std::max<size_t>(line.size() + 2, 24), ' ');
+    return line + meaning + "\n";
+}
+
+const char* CodecName(const char* codec)
+{
+    const std::string c = codec;
+    return c == "libx264" ? "H.264" : c == "libvpx-vp9" ? "VP9" : c == "aac" ? "AAC" : c == "libopus" ? "Opus" : "MP3";
+}
+
+}  // namespace
+
+std::string CaptureUsage()
+{
+    std::string usage =
+        "usage: tarnis-capture [options]\n"
+        "Renders the show headless, frame-exactly, as the player would with a windowed start.\n"
+        "At least one output: -o FILE, --png DIR or --trace FILE.\n";
+    for (const Option& option : optionTable)
+        if (option.meaning)
+            usage += UsageLine(std::string(option.name) + (option.value ? std::string(" ") + option.value : ""),
+                               option.meaning);
+    usage += "Video formats (-o), by the file name's ending:\n";
+    for (size_t i = 0; i < videoContainerCount; ++i) {
+        const VideoContainer& c = videoContainers[i];
+        usage += UsageLine(c.extension, std::string(CodecName(c.videoCodec)) + " and " + CodecName(c.audioCodec));
+    }
+    usage += "Exit codes:\n";
+    for (size_t i = 0; i < captureExitCodeCount; ++i)
+        usage += UsageLine(std::to_string(captureExitCodes[i].code), captureExitCodes[i].meaning);
+    return usage;
+}
 
 std::vector<std::string> CaptureOptionNames()
 {
@@ -228,7 +281,7 @@ bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& o, std::string& 
             return false;
         }
         std::string value;
-        if (option->takesValue) {
+        if (option->value) {
             if (i + 1 >= argc) {
                 error = arg + " needs a value";
                 return false;
@@ -246,5 +299,22 @@ bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& o, std::string& 
         error = "nothing to write: give -o FILE, --png DIR or --trace FILE";
         return false;
     }
-    return true;
+    return CheckShotsInRun(o, error);
+}
+
+long CaptureLastFrame(const CaptureOptions& o)
+{
+    return o.frames ? std::min(o.frames, showFrameCount) : showFrameCount;
+}
+
+bool CheckShotsInRun(const CaptureOptions& o, std::string& error)
+{
+    if (o.allShots || o.shots.empty()) return true;
+    const long last = CaptureLastFrame(o);
+    const long beyond = *o.shots.rbegin();
+    if (beyond <= last) return true;
+    error = "--shots asks for frame " + std::to_string(beyond) + ", but this run ends at frame " + std::to_string(last) +
+            (o.frames && o.frames < showFrameCount ? " (--frames " + std::to_string(o.frames) + ")"
+                                                    : " (the end of the show)");
+    return false;
 }

@@ -2,6 +2,7 @@
 // message for every mistake. Pure; no GL, no files.
 #pragma once
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,13 +36,41 @@ struct CaptureOptions {
 // Parses argv; on a mistake returns false with a one-line message in error. A command line
 // that asks for no output at all is a mistake too (except --help and --version).
 bool ParseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::string& error);
+// The last show frame the run plays: --frames, or the end of the show.
+long CaptureLastFrame(const CaptureOptions& options);
+// Every --shots frame lies within the run; false with a message naming the first that does not.
+bool CheckShotsInRun(const CaptureOptions& options, std::string& error);
 // Parses "100,500-510" into frame numbers; false with a message on a malformed list.
 bool ParseShotList(const std::string& text, std::set<long>& shots, std::string& error);
 
 // Every option the parser knows, as typed.
 std::vector<std::string> CaptureOptionNames();
 
-extern const char* const captureUsage;
+// The usage text (--help): every option of the table with its meaning, the video formats and the
+// exit codes.
+std::string CaptureUsage();
+
+// The video formats: the file name's ending, ffmpeg's muxer and the codecs used.
+struct VideoContainer {
+    const char* extension;
+    const char* format;
+    const char* videoCodec;
+    const char* audioCodec;
+};
+extern const VideoContainer videoContainers[];
+extern const size_t videoContainerCount;
+// ".mp4, .mkv, ... or .m4v", for messages.
+std::string VideoContainerList();
+
+// The exit codes and what each means; 0 and 1 are the player's own.
+constexpr int captureExitUsage = 2;
+constexpr int captureExitOutput = 3;
+struct CaptureExitCode {
+    int code;
+    const char* meaning;
+};
+extern const CaptureExitCode captureExitCodes[];
+extern const size_t captureExitCodeCount;
 
 // The H.264 encoder presets --preset takes, fastest first, and the VP9 speed each stands for
 // when the video is a .webm (0 slowest, 5 fastest at VP9's "good" deadline).

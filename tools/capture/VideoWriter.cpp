@@ -1,6 +1,7 @@
 // VideoWriter — video with music through ffmpeg.
 #include "VideoWriter.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #endif
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -27,6 +29,7 @@
 #include "CaptureOptions.h"
 #include "FramePixels.h"
 #include "Process.h"
+#include "Report.h"
 #include "Sound.h"
 #include "SoundLibrary.h"
 
@@ -36,24 +39,12 @@ extern char** environ;
 
 namespace {
 
-struct Container {
-    const char* extension;
-    const char* format;      // ffmpeg's name of the muxer
-    const char* videoCodec;
-    const char* audioCodec;
-};
-
-const Container containers[] = {
-    {".mp4", "mp4", "libx264", "aac"},        {".m4v", "mp4", "libx264", "aac"},
-    {".mov", "mov", "libx264", "aac"},        {".mkv", "matroska", "libx264", "aac"},
-    {".webm", "webm", "libvpx-vp9", "libopus"}, {".avi", "avi", "libx264", "libmp3lame"},
-};
-
-const Container* ContainerFor(const std::string& path)
+const VideoContainer* ContainerFor(const std::string& path)
 {
     std::string lower = path;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    for (const Container& c : containers) {
+    for (size_t i = 0; i < videoContainerCount; ++i) {
+        const VideoContainer& c = videoContainers[i];
         const size_t n = std::strlen(c.extension);
         if (lower.size() > n && lower.compare(lower.size() - n, n, c.extension) == 0) return &c;
     }
@@ -76,6 +67,29 @@ bool WriteAll(int fd, const uint8_t* data, size_t size)
         size -= size_t(n);
     }
     return true;
+}
+
+// The kinds of temporary made beside the destination.
+const char* const temporaryKinds[] = {"video", "music", "part"};
+
+// The process id in the name of one of our temporaries for path's base name; 0 for any other
+// name.
+pid_t OwnerOfTemporary(const std::string& name, const std::string& base)
+{
+    const std::string start = "." + base + ".";
+    if (name.compare(0, start.size(), start) != 0) return 0;
+    for (const char* kind : temporaryKinds) {
+        const std::string head = start + kind + ".";
+        if (name.compare(0, head.size(), head) != 0) continue;
+        size_t at = head.size(), digits = 0;
+        while (at + digits < name.size() && std::isdigit(static_cast<unsigned char>(name[at + digits]))) ++digits;
+        // mkostemp's six characters end the name.
+        if (digits == 0 || digits > 9 || name.size() != at + digits + 7 || name[at + digits] != '.') return 0;
+        for (size_t i = at + digits + 1; i < name.size(); ++i)
+            if (!std::isalnum(static_cast<unsigned char>(name[i]))) return 0;
+        return pid_t(std::stol(name.substr(at, digits)));
+    }
+    return 0;
 }
 
 #ifdef _WIN32
@@ -182,7 +196,7 @@ std::string MakeTemporary(const std::string& path, const char* what, std::string
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%06lx", (GetTickCount() * 2654435761ul + attempt * 7919ul +
                                                        GetCurrentProcessId()) & 0xfffffful);
-        const std::string name = dir + "/." + base + "." + what + "." + suffix;
+        const std::string name = dir + "/." + base + "." + what + "." + std::to_string(GetCurrentProcessId()) + "." + suffix;
         HANDLE file = CreateFileW(platform::WideText(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
@@ -199,6 +213,31 @@ void RemoveIfSet(std::string& name)
 {
     if (!name.empty()) DeleteFileW(platform::WideText(name).c_str());
     name.clear();
+}
+
+// Temporaries that a capture to the same destination left when it was ended by force: ours by
+// their name, and by the process named in them being gone.
+void RemoveLeftTemporaries(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(platform::WideText(dir + "/." + base + ".*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = platform::Utf8Text(found.cFileName);
+        const pid_t owner = OwnerOfTemporary(name, base);
+        if (owner <= 0 || DWORD(owner) == GetCurrentProcessId()) continue;
+        if (HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(owner))) {
+            CloseHandle(process);
+            continue;
+        }
+        const std::string file = dir + "/" + name;
+        if (DeleteFileW(platform::WideText(file).c_str()))
+            Report("removed %s, left by an earlier capture (process %ld) that was killed", file.c_str(), long(owner));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
 }
 
 // The encoder's messages: a temporary file that goes when closed, read back when it fails.
@@ -320,7 +359,11 @@ std::string DescribeStatus(int status)
 {
     if (status == -1) return "ended unseen";
     if (WIFEXITED(status)) return "ended with exit code " + std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status)) return std::string("was killed by ") + strsignal(WTERMSIG(status));
+    if (WIFSIGNALED(status)) {
+        const char* abbreviation = sigabbrev_np(WTERMSIG(status));
+        return abbreviation ? std::string("was killed by SIG") + abbreviation + " (" + strsignal(WTERMSIG(status)) + ")"
+                            : "was killed by signal " + std::to_string(WTERMSIG(status));
+    }
     return "ended abnormally";
 }
 
@@ -329,13 +372,14 @@ bool Failed(int status)
     return status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
 }
 
-// A new empty file beside path, named after it, unique; empty string with a message on failure.
+// A new empty file beside path, named after it and this process, unique
+// (.NAME.KIND.PID.XXXXXX); empty string with a message on failure.
 std::string MakeTemporary(const std::string& path, const char* what, std::string& error)
 {
     const size_t slash = path.find_last_of('/');
     const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string name = dir + "/." + base + "." + what + ".XXXXXX";
+    std::string name = dir + "/." + base + "." + what + "." + std::to_string(getpid()) + ".XXXXXX";
     std::vector<char> buffer(name.begin(), name.end());
     buffer.push_back('\0');
     int fd = mkostemp(buffer.data(), O_CLOEXEC);
@@ -345,6 +389,30 @@ std::string MakeTemporary(const std::string& path, const char* what, std::string
     }
     close(fd);
     return buffer.data();
+}
+
+// Temporaries that a capture to the same destination left when it was killed (SIGKILL, a power
+// cut): ours by their name, by their owner being us, and by the process named in them being
+// gone. Anything else, a live capture's files included, stays.
+void RemoveLeftTemporaries(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* folder = opendir(dir.c_str());
+    if (!folder) return;
+    while (const dirent* entry = readdir(folder)) {
+        const std::string name = entry->d_name;
+        const pid_t owner = OwnerOfTemporary(name, base);
+        if (owner <= 0 || owner == getpid()) continue;
+        if (kill(owner, 0) == 0 || errno != ESRCH) continue;
+        const std::string file = dir + "/" + name;
+        struct stat st;
+        if (lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) continue;
+        if (unlink(file.c_str()) == 0) Report("removed %s, left by an earlier capture (process %ld) that was killed",
+                                              file.c_str(), long(owner));
+    }
+    closedir(folder);
 }
 
 void RemoveIfSet(std::string& name)
@@ -429,7 +497,7 @@ VideoWriter::~VideoWriter()
 bool VideoWriter::KnowsContainer(const std::string& p, std::string& error)
 {
     if (ContainerFor(p)) return true;
-    error = "cannot tell the video format of " + p + ": name it .mp4, .mkv, .mov, .webm or .avi";
+    error = "cannot tell the video format of " + p + ": name it " + VideoContainerList();
     return false;
 }
 
@@ -447,6 +515,7 @@ bool VideoWriter::Open(const std::string& p, const VideoSettings& s, std::string
         error = "cannot write the video " + path + ": it is a folder";
         return false;
     }
+    RemoveLeftTemporaries(path);
     // The temporaries are made first, so a folder that cannot be written fails before the show.
     tempVideo = MakeTemporary(path, "video", error);
     if (tempVideo.empty()) return false;
@@ -461,7 +530,7 @@ bool VideoWriter::Open(const std::string& p, const VideoSettings& s, std::string
         error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
         return false;
     }
-    const Container& container = *ContainerFor(path);
+    const VideoContainer& container = *ContainerFor(path);
     const std::string size = std::to_string(settings.width) + "x" + std::to_string(settings.height);
     // Frames come bottom row first, as OpenGL reads them; the encoder turns them upright. The
     // alpha byte is ignored.
@@ -619,7 +688,7 @@ bool VideoWriter::Finish(double startSeconds, std::string& error)
         return false;
     }
 
-    const Container& container = *ContainerFor(path);
+    const VideoContainer& container = *ContainerFor(path);
     std::vector<std::string> args = {"-i", tempVideo, "-f", "f32le", "-ar", std::to_string(soundMixRate), "-ac", "2",
                                      "-i", tempAudio, "-map", "0:v", "-map", "1:a", "-c:v", "copy",
                                      "-c:a", container.audioCodec, "-b:a", settings.audioBitrate};

@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cerrno>
@@ -41,8 +42,8 @@ using namespace platform;
 
 namespace {
 
-constexpr int exitUsage = 2;
-constexpr int exitOutput = 3;
+constexpr int exitUsage = captureExitUsage;
+constexpr int exitOutput = captureExitOutput;
 
 using Clock = std::chrono::steady_clock;
 
@@ -58,6 +59,9 @@ struct CaptureRun {
     int surfaceWidth = 0;   // the render surface: the picture size times the supersampling factor
     int surfaceHeight = 0;
     FILE* trace = nullptr;
+    bool traceIsFile = false;  // a regular file of ours, removed when the run fails
+    long pngFrames = 0;     // PNG frames written, and their bytes
+    uint64_t pngBytes = 0;
     long showFrame = 0;     // show frames swapped so far
     bool outputFailed = false;
     std::string outputError;
@@ -81,6 +85,7 @@ struct CaptureRun {
         double drawing = 0.0;    // the show between two swaps, and finishing each frame's drawing
         double readBack = 0.0;   // glReadPixels of a drawn frame
         double handOver = 0.0;   // waiting for a free buffer and passing it to the writer thread
+        double pngWriting = 0.0; // reading back, averaging and encoding the PNG frames
     } spent;
 };
 
@@ -128,6 +133,7 @@ void ReadSurface(uint8_t* into)
 
 void WriteFramePng()
 {
+    const Clock::time_point start = Clock::now();
     const CaptureOptions& options = run.options;
     run.surfacePixels.resize(size_t(run.surfaceWidth) * run.surfaceHeight * 4);
     run.pixels.resize(size_t(options.width) * options.height * 4);
@@ -137,7 +143,15 @@ void WriteFramePng()
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%05ld.png", run.showFrame);
     std::string path = options.pngDir + name;
-    if (!WritePng(path, options.width, options.height, run.pixels.data(), true)) FailOutput("cannot write " + path);
+    std::string problem;
+    if (WritePng(path, options.width, options.height, run.pixels.data(), true, &problem)) {
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0) run.pngBytes += uint64_t(st.st_size);
+        ++run.pngFrames;
+    } else {
+        FailOutput("cannot write the frame " + path + ": " + problem);
+    }
+    run.spent.pngWriting += Seconds(start, Clock::now());
 }
 
 // The show frame that video frame k shows: the tick nearest its time k / fps, counted from
@@ -264,10 +278,10 @@ void ShowSummary()
     char line[400];
     int n = std::snprintf(line, sizeof line,
                           "%ld frames in %.1f s (%.2f x the show's time): loading %.0f%%, drawing %.0f%%, "
-                          "read-back %.0f%%, hand-over %.0f%%",
+                          "read-back %.0f%%, hand-over %.0f%%, PNG writing %.0f%%",
                           run.showFrame, wall, wall / (double(run.showFrame) / showFramesPerSecond),
                           share(run.spent.loading), share(run.spent.drawing), share(run.spent.readBack),
-                          share(run.spent.handOver));
+                          share(run.spent.handOver), share(run.spent.pngWriting));
     if (run.videoWanted && n > 0 && size_t(n) < sizeof line) {
         const VideoWriter::Times& v = run.video.Spent();
         std::snprintf(line + n, sizeof line - size_t(n),
@@ -358,11 +372,11 @@ Stop ReadCommandLine(int argc, char** argv)
     std::string error;
     if (!ParseCaptureOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "tarnis-capture: %s\n", error.c_str());
-        if (error.rfind("nothing to write", 0) == 0) std::fputs(captureUsage, stderr);
+        if (error.rfind("nothing to write", 0) == 0) std::fputs(CaptureUsage().c_str(), stderr);
         return exitUsage;
     }
     if (options.help) {
-        std::fputs(captureUsage, stdout);
+        std::fputs(CaptureUsage().c_str(), stdout);
         return 0;
     }
     if (options.version) {
@@ -409,6 +423,8 @@ Stop OpenOutputs()
         return Refuse(exitOutput, "cannot create the PNG folder " + options.pngDir + ": " + std::strerror(errno));
     if (!options.traceFile.empty()) {
         run.trace = OpenFile(options.traceFile, "w");
+        struct stat st;
+        run.traceIsFile = run.trace && fstat(fileno(run.trace), &st) == 0 && S_ISREG(st.st_mode);
         if (!run.trace)
             return Refuse(exitOutput,
                           "cannot write the trace file " + options.traceFile + ": " + std::strerror(errno));
@@ -466,8 +482,52 @@ void FinishOutputs()
             FailOutput(error);
         }
     }
-    if (run.trace && std::fclose(run.trace) != 0) FailOutput("cannot write the trace file " + run.options.traceFile);
+    if (run.trace && std::fclose(run.trace) != 0)
+        FailOutput("cannot write the trace file " + run.options.traceFile + ": " + std::strerror(errno));
+    run.trace = nullptr;
     ShowSummary();
+}
+
+std::string SizeText(uint64_t bytes)
+{
+    char text[32];
+    if (bytes < 1024 * 1024) std::snprintf(text, sizeof text, "%.1f KiB", double(bytes) / 1024.0);
+    else std::snprintf(text, sizeof text, "%.1f MiB", double(bytes) / (1024.0 * 1024.0));
+    return text;
+}
+
+uint64_t FileBytes(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
+}
+
+// Show time as m:ss.hh.
+std::string ShowTimeText(double seconds)
+{
+    const long hundredths = long(seconds * 100.0 + 0.5);
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld.%02ld", hundredths / 6000, hundredths / 100 % 60, hundredths % 100);
+    return text;
+}
+
+// The closing lines of a run that ended well: each file written, its size and its length.
+void ReportWritten()
+{
+    const CaptureOptions& options = run.options;
+    if (options.quiet) return;
+    const std::string shown = ShowTimeText(double(run.showFrame) / showFramesPerSecond);
+    if (run.videoWanted) {
+        const long frames = run.video.Frames();
+        Report("wrote %s: %s, %s (%ld frames at %d per second, with the music)", options.videoFile.c_str(),
+               SizeText(FileBytes(options.videoFile)).c_str(), ShowTimeText(double(frames) / options.fps).c_str(),
+               frames, options.fps);
+    }
+    if (!options.pngDir.empty())
+        Report("wrote %ld PNG frames to %s: %s", run.pngFrames, options.pngDir.c_str(), SizeText(run.pngBytes).c_str());
+    if (!options.traceFile.empty())
+        Report("wrote the trace %s: %s, %ld frames (%s of the show)", options.traceFile.c_str(),
+               SizeText(FileBytes(options.traceFile)).c_str(), run.showFrame, shown.c_str());
 }
 
 // How the run ended, said once: a failed output, a stop by signal, or nothing (code 0).
@@ -475,11 +535,19 @@ int ReportEnd()
 {
     if (run.outputFailed) {
         std::string kept = run.videoWanted ? run.video.Abandon(run.options.keepPartial) : "";
-        std::fprintf(stderr, "tarnis-capture: %s\n", run.outputError.c_str());
-        if (!kept.empty()) std::fprintf(stderr, "tarnis-capture: %s\n", kept.c_str());
+        Report("%s", run.outputError.c_str());
+        if (!kept.empty()) Report("%s", kept.c_str());
+        // A trace cut short is no trace of the show: it goes unless asked to stay.
+        if (run.traceIsFile && run.options.keepPartial)
+            Report("the trace written so far is kept in %s", run.options.traceFile.c_str());
+        else if (run.traceIsFile && unlink(run.options.traceFile.c_str()) == 0)
+            Report("the unfinished trace %s was removed (--keep-partial keeps it)", run.options.traceFile.c_str());
         return exitOutput;
     }
-    if (!stopSignal) return 0;
+    if (!stopSignal) {
+        ReportWritten();
+        return 0;
+    }
     char where[200];
     std::snprintf(where, sizeof where, "stopped by %s at show frame %ld (%.2f s)",
                   stopSignal == SIGINT ? "SIGINT" : "SIGTERM", run.showFrame,
@@ -494,7 +562,7 @@ int ReportEnd()
         text += "; " + run.options.videoFile + " holds " + std::to_string(frames) + " frames (" + seconds +
                 ") with their music";
     }
-    std::fprintf(stderr, "tarnis-capture: %s\n", text.c_str());
+    Report("%s", text.c_str());
     return 128 + stopSignal;
 }
 

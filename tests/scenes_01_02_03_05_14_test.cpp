@@ -6,13 +6,13 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "DemoState.h"
+#include "Goldens.h"
 #include "Show.h"
 #include "ShowRunner.h"
 
@@ -34,18 +34,6 @@ constexpr long scene05First = stepFirstFrame(5), scene05Last = scene05First + st
 constexpr long scene14First = stepFirstFrame(13), scene14Last = scene14First + stepFrameCount(13) - 1;
 // One frame of the closing scene, so that scene 14's step ends and its hook runs.
 constexpr long stopFrame = scene14Last + 1;
-
-struct Golden {
-    int scene;
-    long frame;
-};
-
-std::string GoldenName(const Golden& g, bool music)
-{
-    char name[64];
-    std::snprintf(name, sizeof name, "scene%02d-%05ld%s", g.scene, g.frame, music ? "-music" : "");
-    return name;
-}
 
 // What a run reads, and when.
 struct Watch {
@@ -120,7 +108,6 @@ struct ShowRecord {
     ShowResult result;
     std::map<long, std::vector<double>> numbers;   // frame -> camera, clock, A, B, C, running
     std::map<std::string, GlState> states;         // "frame N" or "step N"
-    std::map<std::string, std::string> verdicts;   // golden name -> "ok" or what differs
     std::map<long, std::vector<double>> means;     // frame -> mean red, green, blue
 };
 
@@ -147,12 +134,7 @@ ShowRecord Play(const Watch& watch)
             Report(line.str());
         }
         if (Has(watch.stateFrames, frame)) Report(StateLine("frame " + std::to_string(frame)));
-        for (const Golden& g : watch.goldens) {
-            if (g.frame != frame) continue;
-            const std::string name = GoldenName(g, watch.music);
-            const std::string verdict = CompareWithGolden(name, showWidth, showHeight, ReadFrame(showWidth, showHeight));
-            Report("g " + name + " " + (verdict.empty() ? "ok" : verdict));
-        }
+        CompareGoldensAt(watch.goldens, frame, watch.music, showWidth, showHeight);
         if (Has(watch.meanFrames, frame)) {
             const std::vector<unsigned char> rgba = ReadFrame(showWidth, showHeight);
             double sum[3] = {0, 0, 0};
@@ -166,20 +148,13 @@ ShowRecord Play(const Watch& watch)
     };
     // Only the frames that are looked at are drawn in full.
     run.drawFrame = [&watch](long frame) {
-        bool looked = Has(watch.meanFrames, frame);
-        for (const Golden& g : watch.goldens) looked = looked || g.frame == frame;
-        return looked;
+        return Has(watch.meanFrames, frame) || IsGoldenFrame(watch.goldens, frame, watch.music);
     };
     run.onStepDone = [](int step) { Report(StateLine("step " + std::to_string(step))); };
 
     ShowRecord record;
     record.result = RunShow(run);
-    std::istringstream in(record.result.report);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string tag;
-        fields >> tag;
+    ReadReport(record.result.report, [&record](const std::string& tag, std::istringstream& fields) {
         if (tag == "n" || tag == "m") {
             long frame = 0;
             fields >> frame;
@@ -190,24 +165,9 @@ ShowRecord Play(const Watch& watch)
             std::string where;
             std::getline(fields, where, ':');
             record.states[where.substr(1)] = ParseState(fields);
-        } else if (tag == "g") {
-            std::string name, verdict;
-            fields >> name;
-            std::getline(fields, verdict);
-            record.verdicts[name] = verdict.empty() ? "" : verdict.substr(1);
         }
-    }
+    });
     return record;
-}
-
-void ExpectGoldens(const ShowRecord& show, const Watch& watch)
-{
-    for (const Golden& g : watch.goldens) {
-        const std::string name = GoldenName(g, watch.music);
-        auto it = show.verdicts.find(name);
-        ASSERT_NE(it, show.verdicts.end()) << name << " not rendered";
-        EXPECT_EQ(it->second, "ok") << name;
-    }
 }
 
 // The GL state expected somewhere: after a step's Done ("step N") or after a frame ("frame N").
@@ -285,7 +245,7 @@ void ExpectStates(const ShowRecord& show, bool music)
     for (int i = 0; i < 16; ++i) EXPECT_EQ(s.modelview[i], i % 5 == 0 ? 1.0f : 0.0f) << "step 5: modelview " << i;
 }
 
-TEST(ScenesShow, WithoutMusic)
+TEST(Scenes0102030514, WithoutMusic)
 {
     Watch watch;
     watch.numberFrames = {scene01First, scene01Last,     scene02First,     scene02First + 127, scene02Last - 1,
@@ -357,20 +317,20 @@ TEST(ScenesShow, WithoutMusic)
         EXPECT_GT(m[2], 2.0 * m[0]) << "frame " << frame << ": red " << m[0] << ", blue " << m[2];
     }
 
-    ExpectGoldens(show, watch);
+    ExpectGoldens(show.result.report, watch.goldens, false);
 }
 
-TEST(ScenesShow, WithMusic)
+TEST(Scenes0102030514, WithMusic)
 {
     Watch watch;
     watch.music = true;
     watch.stateFrames.assign(std::begin(stateFrames), std::end(stateFrames));
     // The bars in front of the disc and of the cubes.
-    watch.goldens = {{1, 300}, {2, 1900}, {5, 4400}, {14, 11900}};
+    watch.goldens = {{1, 300, true}, {2, 1900, true}, {5, 4400, true}, {14, 11900, true}};
     const ShowRecord show = Play(watch);
     ASSERT_EQ(show.result.exitCode, 0) << show.result.errors;
     ExpectStates(show, true);
-    ExpectGoldens(show, watch);
+    ExpectGoldens(show.result.report, watch.goldens, true);
 }
 
 }  // namespace

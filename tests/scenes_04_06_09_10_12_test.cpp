@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <map>
 #include <sstream>
+#include <vector>
 #include <string>
 
 #include "DemoState.h"
+#include "Goldens.h"
 #include "Scene04.h"
 #include "Scene06.h"
 #include "Scene09.h"
@@ -108,11 +110,8 @@ struct TurnWatch {
     }
 };
 
-struct Golden {
-    int scene;
-    long frame;  // show frame
-};
-const Golden goldens[] = {
+// Compared in the run without the music.
+const std::vector<Golden> goldens = {
     {4, 3116}, {4, 3300}, {4, 3700},    // overlay's first frame; leaning ring; tilted ring, overlay gone
     {6, 4603}, {6, 4803}, {6, 5003},    // one texel; full picture with overlay A; both, closing in
     {9, 6100}, {9, 6300}, {9, 6800},    // torus face on; tumbling; before the pan-out
@@ -296,23 +295,6 @@ void WatchFrame(long)
     Number("frames." + std::to_string(scene), double(sceneFrame));
 }
 
-std::string GoldenName(const Golden& g)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "scene%02d-%05ld", g.scene, g.frame);
-    return name;
-}
-
-void CompareGoldens(long frame)
-{
-    for (const Golden& g : goldens) {
-        if (g.frame != frame) continue;
-        const std::string verdict = CompareWithGolden(GoldenName(g), showWidth, showHeight,
-                                                      ReadFrame(showWidth, showHeight));
-        Report("g " + GoldenName(g) + " " + (verdict.empty() ? "ok" : verdict));
-    }
-}
-
 // The state a scene's Done hands on, as one line of numbers.
 void ReportHandedOnState(int step)
 {
@@ -355,7 +337,6 @@ struct ShowRecord {
     ShowResult result;
     std::map<std::string, double> numbers;
     std::map<int, HandedOn> states;              // by step
-    std::map<std::string, std::string> goldens;  // name -> verdict
 };
 
 ShowRecord Play(bool music, long stopAfter)
@@ -367,24 +348,16 @@ ShowRecord Play(bool music, long stopAfter)
     run.stopAfterFrame = stopAfter;
     run.onFrame = [music](long frame) {
         WatchFrame(frame);
-        if (!music) CompareGoldens(frame);
+        CompareGoldensAt(goldens, frame, music, showWidth, showHeight);
     };
     run.onStepDone = ReportHandedOnState;
     // Only the golden frames are looked at; the rest are drawn through a one-pixel scissor.
-    run.drawFrame = [music](long frame) {
-        for (const Golden& g : goldens)
-            if (!music && g.frame == frame) return true;
-        return false;
-    };
+    run.drawFrame = [music](long frame) { return IsGoldenFrame(goldens, frame, music); };
 
     ShowRecord record;
     record.result = RunShow(run);
-    std::istringstream in(record.result.report);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string tag, key;
-        fields >> tag;
+    ReadReport(record.result.report, [&record](const std::string& tag, std::istringstream& fields) {
+        std::string key;
         if (tag == "n") {
             double value;
             fields >> key >> value;
@@ -398,13 +371,8 @@ ShowRecord Play(bool music, long stopAfter)
             for (float& c : s.colour) fields >> c;
             fields >> s.textureOff >> s.modelviewOff;
             record.states[step] = s;
-        } else if (tag == "g") {
-            std::string verdict;
-            fields >> key;
-            std::getline(fields, verdict);
-            record.goldens[key] = verdict.substr(verdict.find_first_not_of(' '));
         }
-    }
+    });
     return record;
 }
 
@@ -467,7 +435,7 @@ void CheckHandedOnState(const ShowRecord& show, bool music)
 
 // ---------------------------------------------------------------------------------------------
 
-TEST(ScenesB, NumbersStateAndFramesWithoutTheMusic)
+TEST(Scenes0406091012, NumbersStateAndFramesWithoutTheMusic)
 {
     const ShowRecord show = Play(false, afterScene12);
     ASSERT_EQ(show.result.exitCode, 0) << show.result.errors;
@@ -568,14 +536,10 @@ TEST(ScenesB, NumbersStateAndFramesWithoutTheMusic)
 
     CheckHandedOnState(show, false);
 
-    for (const Golden& g : goldens) {
-        auto found = show.goldens.find(GoldenName(g));
-        ASSERT_NE(found, show.goldens.end()) << GoldenName(g) << " was not rendered";
-        EXPECT_EQ(found->second, "ok") << GoldenName(g);
-    }
+    ExpectGoldens(show.result.report, goldens, false);
 }
 
-TEST(ScenesB, StateHandedOnWithTheMusic)
+TEST(Scenes0406091012, StateHandedOnWithTheMusic)
 {
     const ShowRecord show = Play(true, afterScene06);
     ASSERT_EQ(show.result.exitCode, 0) << show.result.errors;

@@ -19,6 +19,7 @@
 
 #include "Backend.h"
 #include "DemoState.h"
+#include "Goldens.h"
 #include "Scene07.h"
 #include "Scene08.h"
 #include "Scene11.h"
@@ -44,31 +45,22 @@ bool IsOurStep(int step)
     return step == stepBoxes || step == stepTorus || step == stepHeart || step == stepClosing;
 }
 
-// Golden frames: step, frame within the step, and whether the run has the music.
-struct Golden {
-    int scene, step;
-    long frame;
-    bool music;
-};
-const Golden goldens[] = {
-    // The boxes and rings just centred, the rings swollen, the boxes turned further.
-    {7, stepBoxes, 129, false},    {7, stepBoxes, 298, false},    {7, stepBoxes, 498, false},
-    // The torus close up, turning over its backdrop.
-    {11, stepTorus, 129, false},   {11, stepTorus, 312, false},   {11, stepTorus, 512, false},
-    // The heart; then the greeting flying past, all in red without the music, white with it.
-    {13, stepHeart, 129, false},   {13, stepHeart, 588, false},   {13, stepHeart, 988, false},
-    {13, stepHeart, 588, true},    {13, stepHeart, 988, true},
-    // The closing picture just centred, in the fade, and swinging out.
-    {15, stepClosing, 129, true},  {15, stepClosing, 1220, true}, {15, stepClosing, 2005, true},
-};
-
-std::string GoldenName(const Golden& g)
+// The golden of scene's k-th frame in step, in a run with the music or without.
+Golden InStep(int scene, int step, long k, bool music)
 {
-    char name[64];
-    std::snprintf(name, sizeof name, "scene%02d-%05ld%s", g.scene, stepFirstFrame(g.step) + g.frame - 1,
-                  g.music ? "-music" : "");
-    return name;
+    return {scene, stepFirstFrame(step) + k - 1, music};
 }
+const std::vector<Golden> goldens = {
+    // The boxes and rings just centred, the rings swollen, the boxes turned further.
+    InStep(7, stepBoxes, 129, false),    InStep(7, stepBoxes, 298, false),    InStep(7, stepBoxes, 498, false),
+    // The torus close up, turning over its backdrop.
+    InStep(11, stepTorus, 129, false),   InStep(11, stepTorus, 312, false),   InStep(11, stepTorus, 512, false),
+    // The heart; then the greeting flying past, all in red without the music, white with it.
+    InStep(13, stepHeart, 129, false),   InStep(13, stepHeart, 588, false),   InStep(13, stepHeart, 988, false),
+    InStep(13, stepHeart, 588, true),    InStep(13, stepHeart, 988, true),
+    // The closing picture just centred, in the fade, and swinging out.
+    InStep(15, stepClosing, 129, true),  InStep(15, stepClosing, 1220, true), InStep(15, stepClosing, 2005, true),
+};
 
 // ---------------------------------------------------------------------------------------------
 // What the child reports
@@ -185,7 +177,6 @@ struct ShowRecord {
     std::map<int, GlState> states;                          // step -> state after it
     std::vector<std::pair<long, int>> volumeCalls;          // (frame of step 14, volume)
     std::map<long, std::vector<double>> units;              // frame of step 14 -> active unit, per unit: on + matrix
-    std::map<std::string, std::string> goldens;             // name -> comparison result
     std::map<long, double> musicLevel;                      // frame of step 14 -> RMS of the mix there
     std::vector<int> stepsDone;
 };
@@ -203,7 +194,7 @@ ShowRecord Play(bool music)
     static long frameInStep = 0;
     static int lastStep = 0;
     static std::map<long, double> clockAt;
-    run.onFrame = [music](long) {
+    run.onFrame = [music](long frame) {
         if (sequencerStep != lastStep) frameInStep = 0, lastStep = sequencerStep;
         const long k = ++frameInStep;
         if (!IsOurStep(sequencerStep)) return;
@@ -212,12 +203,7 @@ ShowRecord Play(bool music)
         if (sequencerStep == stepClosing)
             for (long f : levelFrames)
                 if (f == k) clockAt[k] = HeadlessClockSeconds();
-        for (const Golden& g : goldens) {
-            if (g.step != sequencerStep || g.frame != k || g.music != music) continue;
-            const std::string name = GoldenName(g);
-            const std::string verdict = CompareWithGolden(name, showWidth, showHeight, ReadFrame(showWidth, showHeight));
-            Report("g " + name + " " + (verdict.empty() ? "ok" : verdict));
-        }
+        CompareGoldensAt(goldens, frame, music, showWidth, showHeight);
     };
     onMusicVolumeSent = [](int volume) {
         // Sent inside the Draw of the frame about to be counted.
@@ -238,20 +224,11 @@ ShowRecord Play(bool music)
     };
 
     // Only the golden frames are looked at; the rest are drawn through a one-pixel scissor.
-    run.drawFrame = [music](long frame) {
-        for (const Golden& g : goldens)
-            if (g.music == music && stepFirstFrame(g.step) + g.frame - 1 == frame) return true;
-        return false;
-    };
+    run.drawFrame = [music](long frame) { return IsGoldenFrame(goldens, frame, music); };
 
     ShowRecord record;
     record.result = RunShow(run);
-    std::istringstream in(record.result.report);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string tag;
-        fields >> tag;
+    ReadReport(record.result.report, [&record](const std::string& tag, std::istringstream& fields) {
         if (tag == "n") {
             int step;
             long k;
@@ -284,11 +261,6 @@ ShowRecord Play(bool music)
             for (float& x : s.modelview) fields >> x;
             fields >> s.wrapS >> s.wrapT;
             record.states[step] = s;
-        } else if (tag == "g") {
-            std::string name, verdict;
-            fields >> name;
-            std::getline(fields, verdict);
-            record.goldens[name] = verdict.substr(verdict.find_first_not_of(' '));
         } else if (tag == "a") {
             long k;
             double level;
@@ -299,7 +271,7 @@ ShowRecord Play(bool music)
             fields >> step;
             record.stepsDone.push_back(step);
         }
-    }
+    });
     return record;
 }
 
@@ -498,21 +470,10 @@ void ExpectStates(const ShowRecord& show, bool music)
     }
 }
 
-void ExpectGoldens(const ShowRecord& show, bool music)
-{
-    for (const Golden& g : goldens) {
-        if (g.music != music) continue;
-        const std::string name = GoldenName(g);
-        auto it = show.goldens.find(name);
-        ASSERT_NE(it, show.goldens.end()) << name << " not rendered";
-        EXPECT_EQ(it->second, "ok") << name;
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // The two runs
 
-TEST(ScenesC, SilentShowEndsWithAMessageOnADriverWithoutMultitexture)
+TEST(Scenes0708111315, SilentShowEndsWithAMessageOnADriverWithoutMultitexture)
 {
     const ShowRecord show = PlayOnADriverWithoutMultitexture();
     ASSERT_EQ(show.result.exitCode, 0) << show.result.errors;
@@ -520,7 +481,7 @@ TEST(ScenesC, SilentShowEndsWithAMessageOnADriverWithoutMultitexture)
     ExpectStepLengths(show, false);
     ExpectNumbers(show, false);
     ExpectStates(show, false);
-    ExpectGoldens(show, false);
+    ExpectGoldens(show.result.report, goldens, false);
 
     // The message once, and the show over before the closing scene drew a frame.
     const std::string message = "Error: Your version of OpenGL does not support multitexturing\n";
@@ -540,7 +501,7 @@ TEST(ScenesC, SilentShowEndsWithAMessageOnADriverWithoutMultitexture)
     }
 }
 
-TEST(ScenesC, ShowWithMusicFadesOutAndEndsWithTheClosingScene)
+TEST(Scenes0708111315, ShowWithMusicFadesOutAndEndsWithTheClosingScene)
 {
     const ShowRecord show = Play(true);
     ASSERT_EQ(show.result.exitCode, 0) << show.result.errors;
@@ -549,7 +510,7 @@ TEST(ScenesC, ShowWithMusicFadesOutAndEndsWithTheClosingScene)
     ExpectStepLengths(show, true);
     ExpectNumbers(show, true);
     ExpectStates(show, true);
-    ExpectGoldens(show, true);
+    ExpectGoldens(show.result.report, goldens, true);
 
     // The show ends with the closing scene's last frame.
     ASSERT_FALSE(show.stepsDone.empty());

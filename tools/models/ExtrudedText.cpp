@@ -1,6 +1,7 @@
-// Lettering — extruded text from a DejaVu font: FreeType gives each glyph's outline, its curves
-// are cut into straight pieces (as many in all as the recipe asks for), GLU's tessellator fills
-// the front and back caps, and a band of quads joins the two along every contour.
+// ExtrudedText — text as a solid mesh, from a DejaVu font: FreeType gives each glyph's outline,
+// its curves are cut into straight pieces (as many in all as the recipe asks for), GLU's
+// tessellator fills the front and back caps, and a band of quads joins the two along every
+// contour.
 // Depends on FreeType, GLU and Mesh.
 #include "Builders.h"
 
