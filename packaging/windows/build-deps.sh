@@ -134,6 +134,8 @@ if [ ! -f "$prefix/.done-libglu" ]; then
     # no <windows.h>, whose names (Arc) its NURBS code has too: gl.h is told what it needs.
     autotoolsBuild "$src" --disable-osmesa \
         CPPFLAGS="-I$src/include -DWINGDIAPI= -DAPIENTRY= -include GL/gl.h -include GL/glext.h"
+    # Its header takes mingw's _DLL (the C runtime is a DLL) for a GLU in a DLL: this one is linked in.
+    sed -i 's/&& defined(_DLL)/\&\& defined(GLU_IMPORTED_FROM_DLL)/' "$prefix/include/GL/glu.h"
     touch "$prefix/.done-libglu"
 fi
 

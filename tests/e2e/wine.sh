@@ -30,7 +30,8 @@ start_wine() {
     export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$(winpath "$work/sdlaudio.raw")"
     trap 'stop_wine; cleanup' EXIT
     # The server keeps no terminal or pipe of ours open, or whoever reads our output waits for it.
-    wineserver -p </dev/null >"$work/wineserver.log" 2>&1
+    mkdir -p "$WINEPREFIX"
+    wineserver -p </dev/null >"$work/wineserver.log" 2>&1 || fail "wineserver did not start" "$work/wineserver.log"
     wine wineboot --init </dev/null >"$work/wineboot.log" 2>&1 || fail "Wine could not make its prefix" "$work/wineboot.log"
 }
 
