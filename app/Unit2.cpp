@@ -23,6 +23,8 @@
 #include "Textures.h"
 #include "Unit3.h"
 
+using namespace platform;
+
 TForm1* Form1 = nullptr;
 int sequencerStep = 0;
 std::function<void(int)> onStepDone;
@@ -76,7 +78,7 @@ TForm1::~TForm1()
 
 void TForm1::FormCreate(TObject* Sender)
 {
-    GetCurrentDirectory(startDirectory, startDirectorySize);
+    GetCurrentDirectoryA(startDirectory, startDirectorySize);
 
     // The launcher card: its choice arrives in fullScreen and launcherCancelled. A start option
     // makes the card's choice itself.
@@ -135,13 +137,13 @@ void TForm1::SwitchDisplayMode()
 {
     DisplayMode mode;
     if (!EnumCurrentDisplaySettings(&mode)) {
-        Application->MessageBox("Could Not Enum Display Settings", "Error", MB_OK);
+        Application->MessageBoxA("Could Not Enum Display Settings", "Error", MB_OK);
         return;
     }
     mode.width = screenWidth;
     mode.height = screenHeight;
-    if (!ChangeDisplaySettings(&mode)) {
-        Application->MessageBox("Display Mode Not Compatible", "Error", MB_OK);
+    if (!ChangeDisplaySettingsA(&mode)) {
+        Application->MessageBoxA("Display Mode Not Compatible", "Error", MB_OK);
         // Most screens today have no such mode; rather than end here, the show covers the
         // desktop at its own resolution, the picture 4:3 between black bars.
         DesktopFullScreen = true;
@@ -150,9 +152,9 @@ void TForm1::SwitchDisplayMode()
     displayModeChanged = true;
 }
 
-bool TForm1::ConfigurePixelFormat(HDC dc)
+bool TForm1::ConfigurePixelFormat(platform::HDC dc)
 {
-    PIXELFORMATDESCRIPTOR pfd;
+    platform::PIXELFORMATDESCRIPTOR pfd;
     pfd.nSize = 40;
     pfd.nVersion = 1;
     pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
@@ -165,11 +167,11 @@ bool TForm1::ConfigurePixelFormat(HDC dc)
 
     int format = ChoosePixelFormat(dc, &pfd);
     if (format == 0) {
-        Application->MessageBox("ChoosePixelFormat failed", "Error", MB_OK);
+        Application->MessageBoxA("ChoosePixelFormat failed", "Error", MB_OK);
         return false;
     }
     if (!SetPixelFormat(dc, format, &pfd)) {
-        Application->MessageBox("SetPixelFormat failed", "Error", MB_OK);
+        Application->MessageBoxA("SetPixelFormat failed", "Error", MB_OK);
         return false;
     }
     return true;
@@ -201,14 +203,14 @@ void ClearPictureBars()
     // edge is cleared, so the bars stay black.
     const PictureFrame& frame = CurrentPictureFrame();
     if (frame.x == 0 && frame.y == 0) return;
-    const int far = 2 * (frame.x + frame.y) + frame.width + frame.height + 1;  // past any edge
+    const int pastEdges = 2 * (frame.x + frame.y) + frame.width + frame.height + 1;  // past any edge
     glPushAttrib(GL_SCISSOR_BIT | GL_COLOR_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     const int bars[2][4] = {
-        {0, 0, frame.x ? frame.x : far, frame.y ? frame.y : far},
-        {frame.x ? frame.x + frame.width : 0, frame.y ? frame.y + frame.height : 0, far, far},
+        {0, 0, frame.x ? frame.x : pastEdges, frame.y ? frame.y : pastEdges},
+        {frame.x ? frame.x + frame.width : 0, frame.y ? frame.y + frame.height : 0, pastEdges, pastEdges},
     };
     for (const auto& bar : bars) {
         glScissor(bar[0], bar[1], bar[2], bar[3]);
@@ -330,7 +332,7 @@ void TForm1::FormClose(TObject* Sender, TCloseAction& Action)
         hDC = nullptr;
     }
     if (fullScreen) {
-        ChangeDisplaySettings(nullptr);
+        ChangeDisplaySettingsA(nullptr);
         ShowCursor(true);
     }
     if (soundActive) StopSound();
@@ -345,7 +347,7 @@ TForm1::StepEnd TForm1::WaitForStep()
     // outside) or a jump was asked for.
     do {
         Application->ProcessMessages();
-        Sleep(1);
+        platform::Sleep(1);  // the backend's pause (none on a virtual clock), not the system's
         if (quitRequested || Closed() || Application->Terminated) return StepEnd::Stop;
         if (jumpRequested) return StepEnd::Jump;
     } while (sceneRunning);
@@ -545,7 +547,7 @@ int RunApplication()
         Application->CreateForm(Form3);
         Application->Run();
     } catch (const std::exception& e) {
-        Application->MessageBox(e.what(), Application->Title.c_str(), MB_OK | MB_ICONERROR);
+        Application->MessageBoxA(e.what(), Application->Title.c_str(), MB_OK | MB_ICONERROR);
     }
     // Every way out leaves the desktop as it was found: a window that never got to close (the
     // display-mode quit, for one) is torn down here.

@@ -11,27 +11,27 @@
 #include "Show.h"
 #include "System.h"
 
-class TForm1 : public TForm {
+class TForm1 : public platform::TForm {
 public:
     TForm1();
     ~TForm1() override;
 
-    TTimer* Timer1 = nullptr;
-    HGLRC hRC = nullptr;
-    HDC hDC = nullptr;
+    platform::TTimer* Timer1 = nullptr;
+    platform::HGLRC hRC = nullptr;
+    platform::HDC hDC = nullptr;
 
-    void FormCreate(TObject* Sender);
-    void FormActivate(TObject* Sender);
-    void FormResize(TObject* Sender);
-    void FormClose(TObject* Sender, TCloseAction& Action);
-    void FormCloseQuery(TObject* Sender, bool& CanClose);
-    void FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-    void FormKeyPress(TObject* Sender, char& Key);
-    void Timer1Timer(TObject* Sender);
+    void FormCreate(platform::TObject* Sender);
+    void FormActivate(platform::TObject* Sender);
+    void FormResize(platform::TObject* Sender);
+    void FormClose(platform::TObject* Sender, platform::TCloseAction& Action);
+    void FormCloseQuery(platform::TObject* Sender, bool& CanClose);
+    void FormKeyDown(platform::TObject* Sender, uint16_t& Key, platform::TShiftState Shift);
+    void FormKeyPress(platform::TObject* Sender, char& Key);
+    void Timer1Timer(platform::TObject* Sender);
     void RenderFrame();
 
     void SwitchDisplayMode();
-    bool ConfigurePixelFormat(HDC dc);
+    bool ConfigurePixelFormat(platform::HDC dc);
 
     // The watcher's controls: pause, jumps to a step's start, the listener's volume.
     void SetPaused(bool on);

@@ -10,6 +10,8 @@
 #include "DemoState.h"
 #include "System.h"
 
+using namespace platform;
+
 TForm3* Form3 = nullptr;
 
 const std::string launcherMailLink = std::string("mailto:") + authorEmail + "?subject=Hello!";
@@ -139,7 +141,7 @@ void TForm3::CheckBox1KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift)
 
 void TForm3::FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift)
 {
-    if (Key == VK_ESCAPE) Application->MessageBox("Escape", "Error", MB_OK);
+    if (Key == VK_ESCAPE) Application->MessageBoxA("Escape", "Error", MB_OK);
     if (Shift.alt && Key == VK_F4) Tag = 1;
     if (Key == VK_RETURN) Image2Click(Sender);
 }

@@ -10,22 +10,22 @@
 #include "Controls.h"
 #include "Forms.h"
 
-class TForm3 : public TForm {
+class TForm3 : public platform::TForm {
 public:
     TForm3();
 
-    TImage* Image1 = nullptr;        // the card
-    TImage* Image2 = nullptr;        // GO!
-    TImage* Image3 = nullptr;        // the e-mail address
-    TCheckBox* CheckBox1 = nullptr;  // full screen
+    platform::TImage* Image1 = nullptr;        // the card
+    platform::TImage* Image2 = nullptr;        // GO!
+    platform::TImage* Image3 = nullptr;        // the e-mail address
+    platform::TCheckBox* CheckBox1 = nullptr;  // full screen
 
-    void FormMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void Image1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void Image2Click(TObject* Sender);
-    void Image3Click(TObject* Sender);
-    void CheckBox1KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-    void FormKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-    void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void FormMouseDown(platform::TObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y);
+    void Image1MouseDown(platform::TObject* Sender, platform::TMouseButton Button, platform::TShiftState Shift, int X, int Y);
+    void Image2Click(platform::TObject* Sender);
+    void Image3Click(platform::TObject* Sender);
+    void CheckBox1KeyDown(platform::TObject* Sender, uint16_t& Key, platform::TShiftState Shift);
+    void FormKeyDown(platform::TObject* Sender, uint16_t& Key, platform::TShiftState Shift);
+    void FormCloseQuery(platform::TObject* Sender, bool& CanClose);
 };
 
 extern TForm3* Form3;
@@ -35,4 +35,4 @@ extern const std::string launcherMailLink;
 
 // For Application->OnModalShown in a headless run, where nobody can answer the launcher: clicks
 // GO! as the player would, leaving the box as it is (unticked), so the show runs in a window.
-void AnswerLauncherWithGo(TForm* form);
+void AnswerLauncherWithGo(platform::TForm* form);

@@ -13,6 +13,8 @@
 #include "System.h"
 #include "Unit2.h"
 
+using namespace platform;
+
 namespace {
 
 constexpr int exitUsage = 2;

@@ -19,6 +19,8 @@
 #include "Textures.h"
 #include "Unit2.h"
 
+using namespace platform;
+
 namespace {
 
 constexpr int frameWidth = 800;
@@ -35,7 +37,7 @@ bool OpenShowSurface()
         if (!OpenOffscreenSurface(options, surface)) return false;
         SetWindowGLDefaults();
         SetWindowProjection(frameWidth, frameHeight);
-        GetCurrentDirectory(startDirectory, startDirectorySize);
+        GetCurrentDirectoryA(startDirectory, startDirectorySize);
         LoadAllTextures();
         return true;
     }();

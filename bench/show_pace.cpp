@@ -7,7 +7,12 @@
 // tab-separated lines for docs/PERFORMANCE.md (bench/performance.sh).
 // Depends on the headless backend and the whole program.
 #include <GL/gl.h>
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +33,8 @@
 #include "System.h"
 #include "Unit2.h"
 #include "Unit3.h"
+
+using namespace platform;
 
 namespace {
 
@@ -50,8 +57,22 @@ double Seconds(clockid_t clock)
     return double(ts.tv_sec) + ts.tv_nsec * 1e-9;
 }
 
-long ResidentKiB()
+#ifdef _WIN32
+// The working set is Windows' resident memory.
+long ResidentKiB(bool peak = false)
 {
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+    return long((peak ? counters.PeakWorkingSetSize : counters.WorkingSetSize) / 1024);
+}
+#else
+long ResidentKiB(bool peak = false)
+{
+    if (peak) {
+        rusage usage;
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
+    }
     FILE* f = std::fopen("/proc/self/status", "r");
     if (!f) return 0;
     char line[256];
@@ -61,6 +82,7 @@ long ResidentKiB()
     std::fclose(f);
     return kib;
 }
+#endif
 
 // The next frame is drawn in full and timed, or goes through the one-pixel scissor.
 void ChooseNext(long next)
@@ -142,8 +164,7 @@ int main(int argc, char** argv)
     const long residentBefore = ResidentKiB();
     RunApplication();
 
-    rusage usage;
-    getrusage(RUSAGE_SELF, &usage);
+    const long peakKiB = ResidentKiB(true);
     FILE* tsv = out ? std::fopen(out, "w") : nullptr;
     std::printf("renderer: %s; dots: %s; every %ld. frame drawn in full\n", renderer.c_str(),
                 dotDrawing == DotDrawing::Plain ? "plain" : "fast", every);
@@ -167,11 +188,11 @@ int main(int argc, char** argv)
     std::printf("start-up, GO! to the first frame of scene 01: %.3f s (CPU of all threads: %.3f s)\n", startup,
                 startupCpu);
     std::printf("resident memory: %.0f MB before the show, peak %.0f MB\n", residentBefore / 1024.0,
-                usage.ru_maxrss / 1024.0);
+                peakKiB / 1024.0);
     if (tsv) {
         std::fprintf(tsv, "startup\t%.3f\n", startup);
         std::fprintf(tsv, "startupCpu\t%.3f\n", startupCpu);
-        std::fprintf(tsv, "peakMB\t%.0f\n", usage.ru_maxrss / 1024.0);
+        std::fprintf(tsv, "peakMB\t%.0f\n", peakKiB / 1024.0);
         std::fprintf(tsv, "renderer\t%s\n", renderer.c_str());
         std::fclose(tsv);
     }

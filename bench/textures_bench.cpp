@@ -19,6 +19,8 @@
 #include "System.h"
 #include "Textures.h"
 
+using namespace platform;
+
 namespace {
 
 int messageBoxes = 0;
@@ -33,7 +35,7 @@ bool OpenContext()
         options.onMessageBox = [](const char*, const char*) { ++messageBoxes; };
         static OffscreenSurface surface;
         if (!OpenOffscreenSurface(options, surface)) return false;
-        GetCurrentDirectory(startDirectory, startDirectorySize);
+        GetCurrentDirectoryA(startDirectory, startDirectorySize);
         return true;
     }();
     return open;

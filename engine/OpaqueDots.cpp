@@ -90,9 +90,9 @@ void ProjectDots(const std::vector<OpaqueDot>& dots, const GLint viewport[4], st
         const double cy = m[1] * x + m[5] * y + m[9] * z + m[13];
         const double cz = m[2] * x + m[6] * y + m[10] * z + m[14];
         const double cw = m[3] * x + m[7] * y + m[11] * z + m[15];
-        const double limit = cw * insideLimit, far = cw * placedLimit;
+        const double limit = cw * insideLimit, placedEdge = cw * placedLimit;
         WindowDot& w = out[i];
-        w.placed = cw > 0.0 && std::fabs(cz) < limit && std::fabs(cx) < far && std::fabs(cy) < far;
+        w.placed = cw > 0.0 && std::fabs(cz) < limit && std::fabs(cx) < placedEdge && std::fabs(cy) < placedEdge;
         w.inside = w.placed && std::fabs(cx) < limit && std::fabs(cy) < limit;
         if (w.placed) {
             w.x = centreX + cx / cw * halfWidth;

@@ -11,6 +11,8 @@
 #include "SoundLibrary.h"
 #include "System.h"
 
+using namespace platform;
+
 // The library's oldest version that offers every call the demo makes.
 static constexpr float requiredVersion = 3.73f;
 static const char* const musicFile = "./data/zxtune.mp3";
@@ -20,7 +22,7 @@ static FSOUND_SAMPLE* musicSample = nullptr;
 
 static void FailSound(const char* text)
 {
-    Application->MessageBox(text, "Error", MB_OK | MB_ICONERROR);
+    Application->MessageBoxA(text, "Error", MB_OK | MB_ICONERROR);
     ExitProcess(1);
 }
 
@@ -43,7 +45,7 @@ void StartMusic()
     const std::string problem = SoundLibraryLoadProblem();
     if (!problem.empty()) {
         char folder[4096];
-        const size_t length = GetCurrentDirectory(folder, sizeof folder);
+        const size_t length = GetCurrentDirectoryA(folder, sizeof folder);
         const std::string path = length > 0 ? std::string(folder, length) + "/" + (musicFile + 2) : musicFile;
         if (musicSample) Report("the music %s is %s: it plays what is there", path.c_str(), problem.c_str());
         else Report("cannot play the music %s: %s; the show plays silently", path.c_str(), problem.c_str());

@@ -26,8 +26,8 @@ const Multitexture& Units()
 {
     static Multitexture m;
     if (!m.ready) {
-        m.active = reinterpret_cast<PFNGLACTIVETEXTUREARBPROC>(GetGLProcAddress("glActiveTextureARB"));
-        m.texCoord = reinterpret_cast<PFNGLMULTITEXCOORD4FVARBPROC>(GetGLProcAddress("glMultiTexCoord4fvARB"));
+        m.active = reinterpret_cast<PFNGLACTIVETEXTUREARBPROC>(platform::GetGLProcAddress("glActiveTextureARB"));
+        m.texCoord = reinterpret_cast<PFNGLMULTITEXCOORD4FVARBPROC>(platform::GetGLProcAddress("glMultiTexCoord4fvARB"));
         GLint units = 1;
         glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
         if (units < 2) m.active = nullptr;

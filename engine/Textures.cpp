@@ -19,6 +19,8 @@
 #include "PictureDecoder.h"
 #include "Report.h"
 
+using namespace platform;
+
 GLuint textureSlots[textureSlotCount];
 
 // Slot k loads file k; some files fill several slots, each with a texture of its own.
@@ -142,7 +144,7 @@ void LoadAllTextures()
             BuildPicturePath(textureSlotFiles[slot], path);
             if (path.empty()) path = textureSlotFiles[slot];
             if (reported.insert(path).second) Report("cannot load the picture %s: %s", path.c_str(), problem.c_str());
-            Application->MessageBox("Failed to load data...", "Error", MB_OK | MB_ICONERROR);
+            Application->MessageBoxA("Failed to load data...", "Error", MB_OK | MB_ICONERROR);
         }
     }
 }

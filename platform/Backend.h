@@ -9,6 +9,8 @@
 #include "Forms.h"
 #include "System.h"
 
+namespace platform {
+
 // What a form's drawing surface and a GL context are, for either backend.
 struct DeviceContext {
     TForm* form = nullptr;
@@ -32,7 +34,7 @@ public:
     // Blocks until something may have happened (input, or the next timer due), at most ms.
     virtual void WaitEvents(int milliseconds) = 0;
     virtual void Sleep(unsigned milliseconds) = 0;
-    virtual int MessageBox(const char* text, const char* caption, unsigned flags) = 0;
+    virtual int MessageBoxA(const char* text, const char* caption, unsigned flags) = 0;
 
     // Windows. A form's native window is made when it is first shown or its surface is
     // first given a pixel format.
@@ -57,7 +59,7 @@ public:
     virtual bool SwapBuffers(HDC dc) = 0;
 
     virtual bool EnumCurrentDisplaySettings(DisplayMode* mode) = 0;
-    virtual bool ChangeDisplaySettings(const DisplayMode* mode) = 0;
+    virtual bool ChangeDisplaySettingsA(const DisplayMode* mode) = 0;
     virtual void ShowCursor(bool show) = 0;
     virtual bool OpenLink(const char* url) = 0;
 
@@ -90,3 +92,5 @@ double HeadlessClockSeconds();
 // show goes to the very tick a plain run was at, so the music and the timer go on exactly).
 long long HeadlessClockTicks();
 void SetHeadlessClockTicks(long long ticks);
+
+}  // namespace platform

@@ -3,6 +3,8 @@
 
 #include "PngFile.h"
 
+namespace platform {
+
 // ---------------------------------------------------------------------------------------------
 // TCanvas
 
@@ -170,3 +172,5 @@ void TCheckBox::KeyUp(uint16_t key, TShiftState shift)
         Click();
     }
 }
+
+}  // namespace platform

@@ -11,6 +11,8 @@
 
 #include "Forms.h"
 
+namespace platform {
+
 // A canvas of RGBA pixels, top row first.
 struct TCanvas {
     TCanvas(int width, int height);
@@ -93,3 +95,5 @@ private:
     bool checked = false;
     bool spaceDown = false;
 };
+
+}  // namespace platform

@@ -1,12 +1,90 @@
 // DataFile — reading a data file whole. See DataFile.h.
 #include "DataFile.h"
 
+#include <cerrno>
+#include <cstring>
+
+#ifdef _WIN32
+#include <algorithm>
+
+#include "WindowsText.h"
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
-#include <cerrno>
-#include <cstring>
+namespace {
+
+std::string SizeInMiB(size_t bytes)
+{
+    return std::to_string(bytes >> 20) + " MiB";
+}
+
+}  // namespace
+
+#ifdef _WIN32
+
+namespace {
+
+// The system's own words for its last error.
+std::string LastError()
+{
+    wchar_t* text = nullptr;
+    const DWORD code = GetLastError();
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string words = text ? platform::Utf8Text(text) : "error " + std::to_string(code);
+    if (text) LocalFree(text);
+    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == '.')) words.pop_back();
+    return words;
+}
+
+}  // namespace
+
+bool ReadDataFile(const char* path, std::vector<uint8_t>& bytes, size_t maxBytes, std::string* problem)
+{
+    bytes.clear();
+    std::string why;
+    if (!path) {
+        why = "no file name";
+    } else {
+        // The same checks as elsewhere: a disk file (not a folder, a pipe or a device), not empty,
+        // within the cap; a pipe is never waited on.
+        const std::wstring name = platform::WideText(path);
+        const DWORD attributes = GetFileAttributesW(name.c_str());
+        HANDLE file = INVALID_HANDLE_VALUE;
+        LARGE_INTEGER size{};
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            why = "a directory, not a file";
+        else if ((file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) == INVALID_HANDLE_VALUE)
+            why = LastError();
+        else if (GetFileType(file) != FILE_TYPE_DISK) why = "a device or a pipe, not a regular file";
+        else if (!GetFileSizeEx(file, &size)) why = LastError();
+        else if (size.QuadPart == 0) why = "empty";
+        else if (uint64_t(size.QuadPart) > maxBytes) why = "larger than " + SizeInMiB(maxBytes);
+        else {
+            bytes.resize(size_t(size.QuadPart));
+            size_t done = 0;
+            while (done < bytes.size()) {
+                DWORD n = 0;
+                const DWORD want = DWORD(std::min<size_t>(bytes.size() - done, size_t(1) << 30));
+                if (!ReadFile(file, bytes.data() + done, want, &n, nullptr)) why = LastError();
+                if (!why.empty() || n == 0) break;
+                done += n;
+            }
+            if (why.empty() && done != bytes.size()) why = "it shrank while it was read";
+        }
+        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    }
+    if (why.empty()) return true;
+    bytes.clear();
+    if (problem) *problem = why;
+    return false;
+}
+
+#else
 
 namespace {
 
@@ -23,11 +101,6 @@ const char* NotRegular(mode_t mode)
     if (S_ISSOCK(mode)) return "a socket, not a regular file";
 #endif
     return "not a regular file";
-}
-
-std::string SizeInMiB(size_t bytes)
-{
-    return std::to_string(bytes >> 20) + " MiB";
 }
 
 }  // namespace
@@ -67,3 +140,5 @@ bool ReadDataFile(const char* path, std::vector<uint8_t>& bytes, size_t maxBytes
     if (problem) *problem = why;
     return false;
 }
+
+#endif

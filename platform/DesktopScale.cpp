@@ -6,7 +6,12 @@
 #include <cstring>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#include <shellscalingapi.h>
+#else
 #include <X11/Xlib.h>
+#endif
 
 namespace {
 
@@ -54,6 +59,18 @@ double DesktopScaleFrom(const char* gdkScale, const char* xResources)
     return 1.0;
 }
 
+#ifdef _WIN32
+
+double WindowsDesktopScale()
+{
+    UINT dpiX = 96, dpiY = 96;
+    HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    if (!primary || GetDpiForMonitor(primary, MDT_EFFECTIVE_DPI, &dpiX, &dpiY) != S_OK) return 1.0;
+    return Clamped(dpiY / 96.0);
+}
+
+#else
+
 double X11DesktopScale()
 {
     std::string resources;
@@ -63,3 +80,5 @@ double X11DesktopScale()
     }
     return DesktopScaleFrom(std::getenv("GDK_SCALE"), resources.c_str());
 }
+
+#endif

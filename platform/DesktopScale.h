@@ -1,7 +1,8 @@
 // DesktopScale — how many pixels the desktop gives one point of a window, where the video
 // system does not scale windows itself (X11): a desktop set up for a HiDPI screen says so in
 // GDK_SCALE (a whole factor) or in the Xft.dpi X resource (96 dots per inch is a factor of 1).
-// Depends on Xlib (only to read the resources of the X server).
+// On Windows, the system's DPI for the primary monitor.
+// Depends on Xlib (only to read the resources of the X server); on Windows on shcore.
 #pragma once
 
 // gdkScale: the GDK_SCALE variable, or null; xResources: the X server's resource text (as
@@ -13,3 +14,8 @@ double DesktopScaleFrom(const char* gdkScale, const char* xResources);
 // The scale of the X desktop this program runs on (DISPLAY): GDK_SCALE and the server's
 // Xft.dpi read through Xlib; 1 when there is no X server to ask.
 double X11DesktopScale();
+
+#ifdef _WIN32
+// The scale Windows gives the primary monitor (its effective DPI / 96), from 1 to 4.
+double WindowsDesktopScale();
+#endif

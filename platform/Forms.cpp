@@ -8,6 +8,8 @@
 #include "Report.h"
 #include "Controls.h"
 
+namespace platform {
+
 static TApplication applicationObject;
 TApplication* Application = &applicationObject;
 
@@ -272,9 +274,9 @@ void TApplication::PollTimers()
     }
 }
 
-int TApplication::MessageBox(const char* text, const char* caption, unsigned flags)
+int TApplication::MessageBoxA(const char* text, const char* caption, unsigned flags)
 {
-    return ActiveBackend().MessageBox(text, caption, flags);
+    return ActiveBackend().MessageBoxA(text, caption, flags);
 }
 
 void TApplication::AddTimer(TTimer* t)
@@ -303,3 +305,5 @@ void TApplication::DestroyForms()
 {
     while (!forms.empty()) delete forms.back();
 }
+
+}  // namespace platform

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+
 class TControl;
 struct TCanvas;
 
@@ -36,7 +38,9 @@ constexpr TColor clBlack = 0x000000;
 constexpr TColor clBlue = 0x0000FF;
 constexpr TColor clBtnFace = 0xF0F0F0;
 
-// Virtual-key codes the program uses.
+// Virtual-key codes the program uses, with the system's own values: where the system's header
+// came first and defines them, its definitions stand (the same numbers).
+#ifndef VK_ESCAPE
 constexpr uint16_t VK_ESCAPE = 27;
 constexpr uint16_t VK_SPACE = 32;
 constexpr uint16_t VK_RETURN = 13;
@@ -51,6 +55,7 @@ constexpr uint16_t VK_ADD = 107;       // keypad +
 constexpr uint16_t VK_SUBTRACT = 109;  // keypad -
 constexpr uint16_t VK_OEM_PLUS = 187;  // the + / = key
 constexpr uint16_t VK_OEM_MINUS = 189;
+#endif
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
@@ -205,7 +210,7 @@ public:
     bool EndRequested();
 
     // A box with a caption, an optional error icon and an OK button; returns when answered.
-    int MessageBox(const char* text, const char* caption, unsigned flags);
+    int MessageBoxA(const char* text, const char* caption, unsigned flags);
 
     // The timers and forms the loop serves.
     void AddTimer(TTimer* t);
@@ -228,6 +233,10 @@ private:
 
 extern TApplication* Application;
 
-// Message-box flags.
+// Message-box flags, the system's values (as the key codes above).
+#ifndef MB_OK
 constexpr unsigned MB_OK = 0x0;
 constexpr unsigned MB_ICONERROR = 0x10;
+#endif
+
+}  // namespace platform

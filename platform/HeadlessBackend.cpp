@@ -1,10 +1,8 @@
-// HeadlessBackend — windows without a screen: each form's surface is an offscreen EGL pbuffer
-// (surfaceless Mesa, or a GPU when there is one), message boxes go to standard error and count
-// as answered, and time is virtual: every pass over the pending messages is one 10 ms timer
-// interval, so a run is a pure function of its frame count.
-// Depends on EGL (surfaceless platform) and OpenGL.
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
+// HeadlessBackend — windows without a screen: each form's surface is an offscreen buffer
+// (platform/HeadlessGL), message boxes go to standard error and count as answered, and time is
+// virtual: every pass over the pending messages is one 10 ms timer interval, so a run is a pure
+// function of its frame count.
+// Depends on HeadlessGL and OpenGL.
 #include <GL/gl.h>
 
 #include <cstdio>
@@ -12,17 +10,15 @@
 #include <map>
 
 #include "Backend.h"
+#include "HeadlessGL.h"
+
+namespace platform {
 
 namespace {
 
 constexpr double tickSeconds = 0.010;
 
 double virtualNow = 0.0;
-
-struct HeadlessSurface {
-    EGLSurface surface = EGL_NO_SURFACE;
-    EGLConfig config = nullptr;
-};
 
 long long headlessTicks = 0;  // passes over the messages so far
 
@@ -43,7 +39,7 @@ public:
     void WaitEvents(int) override {}
     void Sleep(unsigned) override {}
 
-    int MessageBox(const char* text, const char* caption, unsigned) override
+    int MessageBoxA(const char* text, const char* caption, unsigned) override
     {
         std::fprintf(stderr, "%s: %s\n", caption, text);
         std::fflush(stderr);
@@ -70,7 +66,7 @@ public:
         if (!dc) return;
         auto it = surfaces.find(dc);
         if (it != surfaces.end()) {
-            if (display != EGL_NO_DISPLAY) eglDestroySurface(display, it->second.surface);
+            DestroyHeadlessBuffer(it->second);
             surfaces.erase(it);
         }
         delete dc;
@@ -78,31 +74,18 @@ public:
 
     int ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR& pfd) override
     {
-        if (!dc || !OpenDisplay()) return 0;
+        if (!dc || !OpenHeadlessGL()) return 0;
         // Ask for the depth the window wants, then settle for less where it cannot be had.
-        for (int depth : {int(pfd.cDepthBits), 24, 16}) {
-            if (depth <= 0 || depth > pfd.cDepthBits) continue;
-            EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
-                                   EGL_BLUE_SIZE, 8, EGL_DEPTH_SIZE, depth, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                   EGL_NONE};
-            EGLConfig config = nullptr;
-            EGLint count = 0;
-            if (eglChooseConfig(display, attributes, &config, 1, &count) && count > 0) {
-                dc->depthBits = depth;
-                chosen = config;
-                return 1;
-            }
-        }
-        return 0;
+        dc->depthBits = ChooseHeadlessDepth(pfd.cDepthBits);
+        return dc->depthBits > 0 ? 1 : 0;
     }
 
     bool SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR&) override
     {
-        if (!dc || format != 1 || !chosen) return false;
-        EGLint attributes[] = {EGL_WIDTH, options.width, EGL_HEIGHT, options.height, EGL_NONE};
-        EGLSurface surface = eglCreatePbufferSurface(display, chosen, attributes);
-        if (surface == EGL_NO_SURFACE) return false;
-        surfaces[dc] = HeadlessSurface{surface, chosen};
+        if (!dc || format != 1 || dc->depthBits <= 0) return false;
+        HeadlessBuffer* buffer = CreateHeadlessBuffer(options.width, options.height, dc->depthBits);
+        if (!buffer) return false;
+        surfaces[dc] = buffer;
         dc->format = format;
         // The offscreen surface is the window's client area.
         dc->form->ClientWidth = options.width;
@@ -114,9 +97,8 @@ public:
     {
         auto it = surfaces.find(dc);
         if (it == surfaces.end()) return nullptr;
-        eglBindAPI(EGL_OPENGL_API);
-        EGLContext context = eglCreateContext(display, it->second.config, EGL_NO_CONTEXT, nullptr);
-        if (context == EGL_NO_CONTEXT) return nullptr;
+        void* context = CreateHeadlessContext(it->second);
+        if (!context) return nullptr;
         auto* rc = new RenderContext;
         rc->context = context;
         return rc;
@@ -124,11 +106,10 @@ public:
 
     bool MakeGLContextCurrent(HDC dc, HGLRC rc) override
     {
-        if (display == EGL_NO_DISPLAY) return false;
-        if (!rc) return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (!rc) return MakeHeadlessCurrent(nullptr, nullptr);
         auto it = surfaces.find(dc);
         if (it == surfaces.end()) return false;
-        bool ok = eglMakeCurrent(display, it->second.surface, it->second.surface, rc->context);
+        bool ok = MakeHeadlessCurrent(it->second, rc->context);
         if (ok) current = dc;
         return ok;
     }
@@ -136,7 +117,7 @@ public:
     bool DeleteGLContext(HGLRC rc) override
     {
         if (!rc) return false;
-        eglDestroyContext(display, rc->context);
+        DeleteHeadlessContext(rc->context);
         delete rc;
         current = nullptr;
         return true;
@@ -144,7 +125,7 @@ public:
 
     void* GetGLProcAddress(const char* name) override
     {
-        return reinterpret_cast<void*>(eglGetProcAddress(name));
+        return HeadlessProcAddress(name);
     }
 
     bool SwapBuffers(HDC dc) override
@@ -163,7 +144,7 @@ public:
         *mode = DisplayMode{options.width, options.height, 32, 100};
         return true;
     }
-    bool ChangeDisplaySettings(const DisplayMode* mode) override
+    bool ChangeDisplaySettingsA(const DisplayMode* mode) override
     {
         return !mode || (mode->width == options.width && mode->height == options.height);
     }
@@ -175,27 +156,8 @@ public:
     }
 
 private:
-    bool OpenDisplay()
-    {
-        if (display != EGL_NO_DISPLAY) return true;
-        auto getPlatformDisplay =
-            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        EGLDisplay d = EGL_NO_DISPLAY;
-        if (getPlatformDisplay) d = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (d == EGL_NO_DISPLAY) d = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-        EGLint major = 0, minor = 0;
-        if (d == EGL_NO_DISPLAY || !eglInitialize(d, &major, &minor)) {
-            std::fprintf(stderr, "headless: cannot open an EGL display (is libegl-mesa0 installed?)\n");
-            return false;
-        }
-        display = d;
-        return true;
-    }
-
     HeadlessOptions options;
-    EGLDisplay display = EGL_NO_DISPLAY;
-    EGLConfig chosen = nullptr;
-    std::map<HDC, HeadlessSurface> surfaces;
+    std::map<HDC, HeadlessBuffer*> surfaces;
     HDC current = nullptr;
 };
 
@@ -223,3 +185,4 @@ void SetHeadlessClockTicks(long long ticks)
     headlessTicks = ticks;
     virtualNow = headlessTicks * tickSeconds;
 }
+}  // namespace platform

@@ -14,6 +14,11 @@
 #include <signal.h>
 #include <strings.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+
+#include <thread>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +40,8 @@
 #include "Report.h"
 #include "System.h"
 #include "WaylandSeat.h"
+
+namespace platform {
 
 struct NativeWindow {
     SDL_Window* window = nullptr;
@@ -94,6 +101,27 @@ TShiftState ShiftFrom(uint16_t mod)
 volatile sig_atomic_t endingSignal = 0;
 constexpr unsigned endingGraceSeconds = 3;
 
+#ifdef _WIN32
+// Windows has no such signals: Ctrl+C (as SIGINT) and Ctrl+Break or the console's closing (as
+// SIGTERM) reach a handler on a thread of their own, which then keeps the grace time.
+BOOL WINAPI OnConsoleEnding(DWORD event)
+{
+    const int number = event == CTRL_C_EVENT ? SIGINT : SIGTERM;
+    if (endingSignal) _exit(128 + number);
+    endingSignal = number;
+    std::thread([] {
+        ::Sleep(endingGraceSeconds * 1000);
+        _exit(128 + endingSignal);
+    }).detach();
+    return TRUE;
+}
+
+void CatchEndingSignals()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SetConsoleCtrlHandler(OnConsoleEnding, TRUE);
+}
+#else
 void OnEndingSignal(int number)
 {
     if (endingSignal) _exit(128 + number);
@@ -123,6 +151,7 @@ void CatchEndingSignals()
     action.sa_handler = OnEndingOverdue;
     sigaction(SIGALRM, &action, nullptr);
 }
+#endif
 
 // While a message box is up, its own loop holds the main thread, so the message loop never sees
 // an ending signal. This watch does: the program then ends as Escape would have it (exit code 0,
@@ -147,7 +176,9 @@ private:
         // A signal handler cannot wake a condition variable: look a few times a second.
         while (!changed.wait_for(lock, std::chrono::milliseconds(20), [this] { return boxClosed; })) {
             if (!endingSignal) continue;
-            alarm(0);
+#ifndef _WIN32
+            alarm(0);  // Windows' grace thread goes with the process
+#endif
             ExitProcess(0);
         }
     }
@@ -196,7 +227,7 @@ public:
 
     void Sleep(unsigned milliseconds) override { SDL_Delay(milliseconds); }
 
-    int MessageBox(const char* text, const char* caption, unsigned flags) override
+    int MessageBoxA(const char* text, const char* caption, unsigned flags) override
     {
         Uint32 kind = (flags & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
         if (InitVideo()) {
@@ -346,7 +377,7 @@ public:
         return true;
     }
 
-    bool ChangeDisplaySettings(const DisplayMode* mode) override
+    bool ChangeDisplaySettingsA(const DisplayMode* mode) override
     {
         if (!mode) {
             // Back to the desktop's own mode.
@@ -399,8 +430,10 @@ private:
         if (!Application->Title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, Application->Title.c_str());
         // Desktops group and match windows by their class (X11) or app id (Wayland): one plain
         // word, the name of the program and of its desktop entry.
+#ifndef _WIN32
         setenv("SDL_VIDEO_X11_WMCLASS", "tarnis", 1);
         setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tarnis", 1);
+#endif
         if (!OpenVideo(videoError)) {
             if (reportFailure) Report("cannot open the display: %s", videoError.c_str());
             return false;
@@ -426,7 +459,11 @@ private:
         const char* asked = std::getenv("SDL_VIDEODRIVER");
         if (asked && *asked) {
             std::string drivers = asked, why;
+#ifdef _WIN32
+            const std::string others = drivers;  // no Wayland here
+#else
             const std::string others = DriversBesides(drivers, "wayland");
+#endif
             if (others != drivers && !WaylandSeatUsable(why)) {
                 drivers = others;
                 const char* x11 = std::getenv("DISPLAY");
@@ -450,6 +487,13 @@ private:
             reason += std::string(": ") + SDL_GetError();
             return false;
         }
+#ifdef _WIN32
+        // Windows has its one video system, always there for a person's session.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "windows");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        reason = std::string("windows: ") + SDL_GetError();
+        return false;
+#endif
         struct Driver {
             const char* name;
             const char* variable;  // no session of that kind without it
@@ -586,9 +630,14 @@ private:
     // points becomes pixels here, by the desktop's scale, within the room the display has.
     void ScaleForDesktop(int& width, int& height)
     {
+#ifdef _WIN32
+        // Windows' windows count in pixels too (the program is DPI aware, per monitor).
+        double scale = WindowsDesktopScale();
+#else
         const char* driver = SDL_GetCurrentVideoDriver();
         if (!driver || std::strcmp(driver, "x11") != 0) return;
         double scale = X11DesktopScale();
+#endif
         SDL_Rect room;
         if (scale > 1.0 && SDL_GetDisplayUsableBounds(0, &room) == 0 && width > 0 && height > 0) {
             scale = std::min(scale, std::min(double(room.w) / width, double(room.h) / height));
@@ -824,3 +873,5 @@ Backend* CreateLiveBackend()
     LiveBackend::liveBackend = new LiveBackend();
     return LiveBackend::liveBackend;
 }
+
+}  // namespace platform

@@ -1,6 +1,8 @@
 // OffscreenSurface — a window-less GL surface on the headless backend.
 #include "OffscreenSurface.h"
 
+namespace platform {
+
 bool OpenOffscreenSurface(const HeadlessOptions& options, OffscreenSurface& s)
 {
     s.backend = CreateHeadlessBackend(options);
@@ -43,3 +45,5 @@ void CloseOffscreenSurface(OffscreenSurface& s)
     }
     s = OffscreenSurface{};
 }
+
+}  // namespace platform

@@ -5,6 +5,8 @@
 
 #include "Backend.h"
 
+namespace platform {
+
 struct OffscreenSurface {
     Backend* backend = nullptr;
     TForm* form = nullptr;
@@ -19,3 +21,5 @@ bool OpenOffscreenSurface(const HeadlessOptions& options, OffscreenSurface& surf
 bool RenewOffscreenContext(OffscreenSurface& surface);
 // Releases the context, the surface and the backend.
 void CloseOffscreenSurface(OffscreenSurface& surface);
+
+}  // namespace platform

@@ -3,8 +3,12 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+
+#include "Process.h"
 
 bool WritePng(const std::string& path, int width, int height, const uint8_t* rgba, bool bottomUp, std::string* problem)
 {
@@ -15,7 +19,15 @@ bool WritePng(const std::string& path, int width, int height, const uint8_t* rgb
     image.format = PNG_FORMAT_RGBA;
     // A negative row stride tells libpng the rows run from the bottom up.
     png_int_32 stride = bottomUp ? -width * 4 : width * 4;
+#ifdef _WIN32
+    // libpng would open the path in the system's code page; ours is UTF-8.
+    FILE* file = OpenFile(path, "w");
+    int ok = file && png_image_write_to_stdio(&image, file, 0, rgba, stride, nullptr);
+    if (file && std::fclose(file) != 0) ok = 0;
+    if (!file && problem) *problem = std::strerror(errno);
+#else
     int ok = png_image_write_to_file(&image, path.c_str(), 0, rgba, stride, nullptr);
+#endif
     // libpng gives the system's words when the file cannot be opened or written, and removes
     // what it wrote.
     if (!ok && problem) *problem = image.message[0] ? image.message : "libpng failed";

@@ -11,7 +11,9 @@
 #include "SoundLibrary.h"
 
 #include <SDL.h>
+#ifdef __linux__
 #include <dlfcn.h>
+#endif
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -270,13 +272,17 @@ void MixDevice(void*, Uint8* stream, int length)
         for (int i = 0; i < 2 * frames; ++i) out[i] *= gain;
 }
 
+#ifdef __linux__
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 // ALSA writes its own lines to standard error when it finds no device, eight of them on a
 // machine without a sound card, before SDL goes on without it. Our one line says it instead.
 // The library is the one SDL loads; it stays loaded so the handler stays in place.
+// Elsewhere SDL's drivers are quiet.
 void SilenceAlsa()
 {
+#ifdef __linux__
     static bool silenced = false;
     if (silenced) return;
     silenced = true;
@@ -285,6 +291,7 @@ void SilenceAlsa()
     using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
     auto setHandler = reinterpret_cast<int (*)(ErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler"));
     if (setHandler) setHandler(IgnoreAlsaError);
+#endif
 }
 
 bool OpenDevice(SoundState& s)

@@ -2,8 +2,11 @@
 // the program's exit, which are the same for both.
 #include "System.h"
 
-#include <sys/stat.h>
+#ifdef _WIN32
+#include "WindowsText.h"
+#else
 #include <unistd.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -13,7 +16,10 @@
 #include <cstring>
 
 #include "Backend.h"
+#include "Process.h"
 #include "Report.h"
+
+namespace platform {
 
 static Backend* activeBackend = nullptr;
 
@@ -46,20 +52,22 @@ bool DeleteGLContext(HGLRC rc) { return ActiveBackend().DeleteGLContext(rc); }
 void* GetGLProcAddress(const char* name) { return ActiveBackend().GetGLProcAddress(name); }
 bool SwapBuffers(HDC dc) { return ActiveBackend().SwapBuffers(dc); }
 bool EnumCurrentDisplaySettings(DisplayMode* mode) { return ActiveBackend().EnumCurrentDisplaySettings(mode); }
-bool ChangeDisplaySettings(const DisplayMode* mode) { return ActiveBackend().ChangeDisplaySettings(mode); }
+bool ChangeDisplaySettingsA(const DisplayMode* mode) { return ActiveBackend().ChangeDisplaySettingsA(mode); }
 void ShowCursor(bool show) { ActiveBackend().ShowCursor(show); }
 void Sleep(unsigned milliseconds) { ActiveBackend().Sleep(milliseconds); }
 bool OpenLink(const char* url) { return ActiveBackend().OpenLink(url); }
 double NowSeconds() { return ActiveBackend().Now(); }
 bool ClockIsReal() { return ActiveBackend().RealClock(); }
 
-size_t GetCurrentDirectory(char* buf, size_t size)
+size_t GetCurrentDirectoryA(char* buf, size_t size)
 {
-    if (!buf || size == 0 || !getcwd(buf, size)) {
+    const std::string cwd = CurrentFolder();
+    if (!buf || size == 0 || cwd.empty() || cwd.size() >= size) {
         if (buf && size) buf[0] = '\0';
         return 0;
     }
-    return std::strlen(buf);
+    std::memcpy(buf, cwd.c_str(), cwd.size() + 1);
+    return cwd.size();
 }
 
 void ExitProcess(int exitCode)
@@ -67,7 +75,7 @@ void ExitProcess(int exitCode)
     if (activeBackend) {
         // Leave the desktop as it was found: a switched display mode and a hidden cursor are
         // put back even when the program ends early.
-        activeBackend->ChangeDisplaySettings(nullptr);
+        activeBackend->ChangeDisplaySettingsA(nullptr);
         activeBackend->ShowCursor(true);
     }
     std::fflush(nullptr);
@@ -76,19 +84,40 @@ void ExitProcess(int exitCode)
 
 static bool HasDataFolder(const std::string& dir)
 {
-    struct stat st;
-    return stat((dir + "/data").c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return IsFolder(dir + "/data");
+}
+
+// The running program's path (UTF-8, with / between folders), or empty.
+static std::string ExecutablePath()
+{
+#ifdef _WIN32
+    std::wstring wide(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, wide.data(), DWORD(wide.size()));
+        if (n == 0) return {};
+        if (n < wide.size()) {
+            wide.resize(n);
+            break;
+        }
+        wide.resize(wide.size() * 2);
+    }
+    std::string path = Utf8Text(wide);
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+#else
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    return n > 0 ? std::string(exe, size_t(n)) : std::string();
+#endif
 }
 
 // The folders that may hold data/, in the order they are tried after the current one.
 static std::vector<std::string> DataFolderCandidates()
 {
     std::vector<std::string> folders;
-    char exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
-        exe[n] = '\0';
-        std::string path(exe);
+    const std::string path = ExecutablePath();
+    if (!path.empty()) {
         std::string dir = path.substr(0, path.find_last_of('/'));
         folders.push_back(dir);
         // An install under any prefix, wherever it was moved or unpacked: bin/../share/tarnis.
@@ -108,11 +137,11 @@ static std::vector<std::string> DataFolderCandidates()
 
 bool EnterDataFolder(std::vector<std::string>* lookedIn)
 {
-    char cwd[4096];
-    std::vector<std::string> tried{getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string(".")};
+    const std::string cwd = CurrentFolder();
+    std::vector<std::string> tried{cwd.empty() ? std::string(".") : cwd};
     if (HasDataFolder(tried[0])) return true;
     for (const std::string& dir : DataFolderCandidates()) {
-        if (HasDataFolder(dir) && chdir(dir.c_str()) == 0) return true;
+        if (HasDataFolder(dir) && EnterFolder(dir)) return true;
         tried.push_back(dir);
     }
     if (lookedIn) {
@@ -124,3 +153,5 @@ bool EnterDataFolder(std::vector<std::string>* lookedIn)
     Report("no data/ folder found; looked in %s", list.c_str());
     return false;
 }
+
+}  // namespace platform

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+
 class TForm;
 
 // The drawing surface of a form's window.
@@ -29,10 +31,14 @@ struct PIXELFORMATDESCRIPTOR {
     uint8_t cStencilBits = 0;
     uint32_t dwLayerMask = 0;
 };
+// The system's values; where the system's header came first and defines them, its definitions
+// stand (the same numbers).
+#ifndef PFD_DOUBLEBUFFER
 constexpr uint32_t PFD_DRAW_TO_WINDOW = 0x04;
 constexpr uint32_t PFD_SUPPORT_OPENGL = 0x20;
 constexpr uint32_t PFD_DOUBLEBUFFER = 0x01;
 constexpr uint8_t PFD_TYPE_RGBA = 0;
+#endif
 
 HDC GetDC(TForm* form);
 void ReleaseDC(TForm* form, HDC dc);
@@ -58,13 +64,13 @@ struct DisplayMode {
 bool EnumCurrentDisplaySettings(DisplayMode* mode);
 // Switches to exactly this mode for this run (null restores the stored mode); false when the
 // display has no such mode.
-bool ChangeDisplaySettings(const DisplayMode* mode);
+bool ChangeDisplaySettingsA(const DisplayMode* mode);
 
 // Shows or hides the mouse cursor over the program's windows.
 void ShowCursor(bool show);
 void Sleep(unsigned milliseconds);
 // Fills buf with the current directory; returns its length, or 0 when it does not fit.
-size_t GetCurrentDirectory(char* buf, size_t size);
+size_t GetCurrentDirectoryA(char* buf, size_t size);
 // Opens a link (mailto:) in the desktop's default program; false when that cannot be done.
 bool OpenLink(const char* url);
 // Ends the program at once with this exit code, putting back the display mode and the cursor
@@ -80,3 +86,5 @@ bool EnterDataFolder(std::vector<std::string>* lookedIn = nullptr);
 double NowSeconds();
 // False in a headless run, whose virtual clock waits for every frame to be drawn.
 bool ClockIsReal();
+
+}  // namespace platform

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include "DemoState.h"
 #include "SceneKit.h"

@@ -23,6 +23,8 @@
 #include "System.h"
 #include "Timeline.h"
 
+using namespace platform;
+
 std::function<void(int volume)> onMusicVolumeSent;
 
 // ---- state: one block, as at program start; the show plays the scene once, and a jump in the
@@ -156,7 +158,7 @@ static void LoadMultitextureEntryPoints()
 
     pglActiveTextureARB = nullptr;
     pglMultiTexCoord2fARB = nullptr;
-    Application->MessageBox("Your version of OpenGL does not support multitexturing", "Error", MB_OK);
+    Application->MessageBoxA("Your version of OpenGL does not support multitexturing", "Error", MB_OK);
     // The demo window is the application's main form; closing it tears the show down.
     if (Application->MainForm) Application->MainForm->Close();
     Application->Terminate();

@@ -26,6 +26,8 @@
 #include "SoundLibrary.h"
 #include "Unit2.h"
 
+using namespace platform;
+
 namespace {
 
 // ---- The cull on hand-made sets, in a 200 by 200 region unless a case says otherwise.

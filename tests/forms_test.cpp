@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace platform;
+
 namespace {
 
 class FormsTest : public ::testing::Test {

@@ -20,6 +20,8 @@
 #include "StepStart.h"
 #include "Unit2.h"
 
+using namespace platform;
+
 namespace {
 
 // The step starts of a headless run with the music, at 800 by 600 (where the picture's pixels

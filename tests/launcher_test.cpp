@@ -17,6 +17,8 @@
 #include "PngFile.h"
 #include "Unit3.h"
 
+using namespace platform;
+
 namespace {
 
 std::vector<std::string> boxes;  // message boxes shown, "<caption>: <text>"

@@ -19,6 +19,8 @@
 #include "System.h"
 #include "Unit2.h"
 
+using namespace platform;
+
 namespace {
 
 constexpr int frameWidth = 160;

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+using namespace platform;
+
 namespace {
 
 struct Inventory {

@@ -7,6 +7,8 @@
 #include "Show.h"
 #include "Unit2.h"
 
+using namespace platform;
+
 namespace {
 
 struct PaceCase {

@@ -24,6 +24,8 @@
 #include "ShowRunner.h"
 #include "Unit2.h"
 
+using namespace platform;
+
 namespace {
 
 constexpr int showWidth = 96;

@@ -30,6 +30,8 @@
 #include "SoundLibrary.h"
 #include "Unit2.h"
 
+using namespace platform;
+
 namespace {
 
 constexpr int showWidth = 96;

@@ -17,6 +17,8 @@
 #include "Scene05.h"
 #include "System.h"
 
+using namespace platform;
+
 namespace {
 
 constexpr int feedbackSide = 320;

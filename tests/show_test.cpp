@@ -10,6 +10,8 @@
 #include "ShowRunner.h"
 #include "Unit2.h"
 
+using namespace platform;
+
 namespace {
 
 // The camera after the first and after the last frame of each step.

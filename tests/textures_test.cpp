@@ -32,6 +32,8 @@
 #include "System.h"
 #include "Textures.h"
 
+using namespace platform;
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -348,8 +350,8 @@ std::string lastMessage;
 // A headless surface and, per use, a fresh rendering context, so texture names start at 1 as
 // they do in the show. Each context lives until the next one takes its place.
 struct FreshContext {
-    HDC dc = nullptr;
-    HGLRC rc = nullptr;
+    platform::HDC dc = nullptr;
+    platform::HGLRC rc = nullptr;
     FreshContext()
     {
         static OffscreenSurface surface;

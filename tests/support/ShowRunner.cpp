@@ -20,6 +20,8 @@
 #include "Unit2.h"
 #include "Unit3.h"
 
+using namespace platform;
+
 namespace {
 
 int reportFd = -1;

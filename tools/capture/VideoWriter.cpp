@@ -4,12 +4,19 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+
+#include "WindowsText.h"
+#else
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -21,11 +28,14 @@
 
 #include "CaptureOptions.h"
 #include "FramePixels.h"
+#include "Process.h"
 #include "Report.h"
 #include "Sound.h"
 #include "SoundLibrary.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace {
 
@@ -40,6 +50,257 @@ const VideoContainer* ContainerFor(const std::string& path)
     }
     return nullptr;
 }
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Writes all of data to fd; false with errno set.
+bool WriteAll(int fd, const uint8_t* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// The kinds of temporary made beside the destination.
+const char* const temporaryKinds[] = {"video", "music", "part"};
+
+// The process id in the name of one of our temporaries for path's base name; 0 for any other
+// name.
+pid_t OwnerOfTemporary(const std::string& name, const std::string& base)
+{
+    const std::string start = "." + base + ".";
+    if (name.compare(0, start.size(), start) != 0) return 0;
+    for (const char* kind : temporaryKinds) {
+        const std::string head = start + kind + ".";
+        if (name.compare(0, head.size(), head) != 0) continue;
+        size_t at = head.size(), digits = 0;
+        while (at + digits < name.size() && std::isdigit(static_cast<unsigned char>(name[at + digits]))) ++digits;
+        // mkostemp's six characters end the name.
+        if (digits == 0 || digits > 9 || name.size() != at + digits + 7 || name[at + digits] != '.') return 0;
+        for (size_t i = at + digits + 1; i < name.size(); ++i)
+            if (!std::isalnum(static_cast<unsigned char>(name[i]))) return 0;
+        return pid_t(std::stol(name.substr(at, digits)));
+    }
+    return 0;
+}
+
+#ifdef _WIN32
+
+// Windows' process handles are kept in the pid's place.
+static_assert(sizeof(pid_t) >= sizeof(HANDLE), "a process handle fits a pid_t");
+
+// One argument on a command line as the C runtime splits it again: quoted, with the
+// backslashes before a quote doubled.
+std::wstring QuotedArgument(const std::string& argument)
+{
+    const std::wstring arg = platform::WideText(argument);
+    std::wstring quoted = L"\"";
+    size_t backslashes = 0;
+    for (wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, L'\\');
+    return quoted + L"\"";
+}
+
+HANDLE NullDevice(DWORD access)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return CreateFileW(L"NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+}
+
+// Starts ffmpeg (found on the PATH) with the given arguments, its standard input from stdinFd
+// (or NUL), its messages to logFd. It gets a process group of its own, so a Ctrl+C at the
+// console reaches only us and we decide how the file ends. -1 with an errno-like reason on failure.
+pid_t SpawnFfmpeg(std::vector<std::string> args, int stdinFd, int logFd, int& spawnError)
+{
+    args.insert(args.begin(), {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"});
+    if (stdinFd >= 0) args.erase(args.begin() + 1);  // the frames come on standard input
+    std::wstring commandLine;
+    for (const auto& a : args) commandLine += (commandLine.empty() ? L"" : L" ") + QuotedArgument(a);
+    HANDLE input = stdinFd >= 0 ? HANDLE(_get_osfhandle(stdinFd)) : NullDevice(GENERIC_READ);
+    HANDLE output = NullDevice(GENERIC_WRITE);
+    HANDLE messages = logFd >= 0 ? HANDLE(_get_osfhandle(logFd)) : output;
+    // Only the child's three handles are inheritable, for as long as it takes to start it.
+    for (HANDLE h : {input, messages}) SetHandleInformation(h, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = messages;
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                                        CREATE_NEW_PROCESS_GROUP | CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                                        &process);
+    const DWORD why = GetLastError();
+    for (HANDLE h : {input, messages}) SetHandleInformation(h, HANDLE_FLAG_INHERIT, 0);
+    if (stdinFd < 0) CloseHandle(input);
+    CloseHandle(output);
+    if (!started) {
+        spawnError = why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND ? ENOENT : EIO;
+        return -1;
+    }
+    CloseHandle(process.hThread);
+    return pid_t(reinterpret_cast<intptr_t>(process.hProcess));
+}
+
+// The exit code of a child, -1 when it cannot be had; its processor time is added to
+// cpuSeconds when given.
+int Wait(pid_t pid, double* cpuSeconds = nullptr)
+{
+    HANDLE process = reinterpret_cast<HANDLE>(intptr_t(pid));
+    DWORD code = DWORD(-1);
+    if (WaitForSingleObject(process, INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(process, &code)) code = DWORD(-1);
+    FILETIME created, exited, kernel, user;
+    if (cpuSeconds && GetProcessTimes(process, &created, &exited, &kernel, &user)) {
+        auto seconds = [](FILETIME t) { return double((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 1e-7; };
+        *cpuSeconds += seconds(kernel) + seconds(user);
+    }
+    CloseHandle(process);
+    return int(code);
+}
+
+std::string DescribeStatus(int status)
+{
+    if (status == -1) return "ended unseen";
+    return "ended with exit code " + std::to_string(unsigned(status));
+}
+
+bool Failed(int status)
+{
+    return status != 0;
+}
+
+// A new empty file beside path, named after it, unique; empty string with a message on failure.
+std::string MakeTemporary(const std::string& path, const char* what, std::string& error)
+{
+    const size_t slash = path.find_last_of("/\\");
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "%06lx", (GetTickCount() * 2654435761ul + attempt * 7919ul +
+                                                       GetCurrentProcessId()) & 0xfffffful);
+        const std::string name = dir + "/." + base + "." + what + "." + std::to_string(GetCurrentProcessId()) + "." + suffix;
+        HANDLE file = CreateFileW(platform::WideText(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            return name;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    error = "cannot write beside " + path + ": " + std::strerror(EACCES);
+    return "";
+}
+
+void RemoveIfSet(std::string& name)
+{
+    if (!name.empty()) DeleteFileW(platform::WideText(name).c_str());
+    name.clear();
+}
+
+// Temporaries that a capture to the same destination left when it was ended by force: ours by
+// their name, and by the process named in them being gone.
+void RemoveLeftTemporaries(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(platform::WideText(dir + "/." + base + ".*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = platform::Utf8Text(found.cFileName);
+        const pid_t owner = OwnerOfTemporary(name, base);
+        if (owner <= 0 || DWORD(owner) == GetCurrentProcessId()) continue;
+        if (HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(owner))) {
+            CloseHandle(process);
+            continue;
+        }
+        const std::string file = dir + "/" + name;
+        if (DeleteFileW(platform::WideText(file).c_str()))
+            Report("removed %s, left by an earlier capture (process %ld) that was killed", file.c_str(), long(owner));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+// The encoder's messages: a temporary file that goes when closed, read back when it fails.
+int OpenLog()
+{
+    wchar_t folder[MAX_PATH + 1], name[MAX_PATH + 1];
+    if (!GetTempPathW(MAX_PATH + 1, folder) || !GetTempFileNameW(folder, L"ffm", 0, name)) return -1;
+    HANDLE file = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return -1;
+    return _open_osfhandle(intptr_t(file), _O_RDWR | _O_BINARY);
+}
+
+// Neither end is inherited but the one Spawn hands to the encoder.
+bool MakePipe(int fds[2])
+{
+    HANDLE reading = nullptr, writing = nullptr;
+    if (!CreatePipe(&reading, &writing, nullptr, 1 << 20)) return false;
+    fds[0] = _open_osfhandle(intptr_t(reading), _O_RDONLY | _O_BINARY);
+    fds[1] = _open_osfhandle(intptr_t(writing), _O_WRONLY | _O_BINARY);
+    return fds[0] >= 0 && fds[1] >= 0;
+}
+
+std::string ReadLog(int fd)
+{
+    std::string log;
+    char chunk[4096];
+    int n;
+    _lseeki64(fd, 0, SEEK_SET);
+    while ((n = _read(fd, chunk, sizeof chunk)) > 0) log.append(chunk, size_t(n));
+    return log;
+}
+
+void EmptyLog(int fd)
+{
+    _chsize_s(fd, 0);
+    _lseeki64(fd, 0, SEEK_SET);
+}
+
+int OpenToWrite(const std::string& name)
+{
+    return _wopen(platform::WideText(name).c_str(), _O_WRONLY | _O_TRUNC | _O_BINARY);
+}
+
+bool PutInPlace(const std::string& from, const std::string& to)
+{
+    return MoveFileExW(platform::WideText(from).c_str(), platform::WideText(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+bool HasBytes(const std::string& name)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    return GetFileAttributesExW(platform::WideText(name).c_str(), GetFileExInfoStandard, &data) &&
+           (data.nFileSizeHigh || data.nFileSizeLow);
+}
+
+std::string KeepUnder(const std::string& from, const std::string& to)
+{
+    // Moving never overwrites without being told to.
+    return MoveFileW(platform::WideText(from).c_str(), platform::WideText(to).c_str()) ? to : from;
+}
+
+#else
 
 // Starts ffmpeg with the given arguments (no shell: paths are passed as they are), its standard
 // input from stdinFd (or /dev/null), its messages to logFd. It gets a process group of its own,
@@ -94,11 +355,6 @@ int Wait(pid_t pid, double* cpuSeconds = nullptr)
     return status;
 }
 
-double SecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 std::string DescribeStatus(int status)
 {
     if (status == -1) return "ended unseen";
@@ -115,22 +371,6 @@ bool Failed(int status)
 {
     return status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
 }
-
-// Writes all of data to fd; false with errno set.
-bool WriteAll(int fd, const uint8_t* data, size_t size)
-{
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
-// The kinds of temporary made beside the destination.
-const char* const temporaryKinds[] = {"video", "music", "part"};
 
 // A new empty file beside path, named after it and this process, unique
 // (.NAME.KIND.PID.XXXXXX); empty string with a message on failure.
@@ -149,26 +389,6 @@ std::string MakeTemporary(const std::string& path, const char* what, std::string
     }
     close(fd);
     return buffer.data();
-}
-
-// The process id in the name of one of our temporaries for path's base name; 0 for any other
-// name.
-pid_t OwnerOfTemporary(const std::string& name, const std::string& base)
-{
-    const std::string start = "." + base + ".";
-    if (name.compare(0, start.size(), start) != 0) return 0;
-    for (const char* kind : temporaryKinds) {
-        const std::string head = start + kind + ".";
-        if (name.compare(0, head.size(), head) != 0) continue;
-        size_t at = head.size(), digits = 0;
-        while (at + digits < name.size() && std::isdigit(static_cast<unsigned char>(name[at + digits]))) ++digits;
-        // mkostemp's six characters end the name.
-        if (digits == 0 || digits > 9 || name.size() != at + digits + 7 || name[at + digits] != '.') return 0;
-        for (size_t i = at + digits + 1; i < name.size(); ++i)
-            if (!std::isalnum(static_cast<unsigned char>(name[i]))) return 0;
-        return pid_t(std::stol(name.substr(at, digits)));
-    }
-    return 0;
 }
 
 // Temporaries that a capture to the same destination left when it was killed (SIGKILL, a power
@@ -201,6 +421,72 @@ void RemoveIfSet(std::string& name)
     name.clear();
 }
 
+// The encoder's messages: a file in memory, read back when it fails.
+int OpenLog()
+{
+    return memfd_create("ffmpeg-messages", MFD_CLOEXEC);
+}
+
+// Close-on-exec, so the encoder does not hold its own input open.
+bool MakePipe(int fds[2])
+{
+    return pipe2(fds, O_CLOEXEC) == 0;
+}
+
+std::string ReadLog(int fd)
+{
+    std::string log;
+    char chunk[4096];
+    ssize_t n;
+    off_t at = 0;
+    while ((n = pread(fd, chunk, sizeof chunk, at)) > 0) {
+        log.append(chunk, size_t(n));
+        at += n;
+    }
+    return log;
+}
+
+void EmptyLog(int fd)
+{
+    ftruncate(fd, 0);
+}
+
+int OpenToWrite(const std::string& name)
+{
+    return open(name.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+}
+
+// The finished file takes the destination's name (replacing what was there).
+bool PutInPlace(const std::string& from, const std::string& to)
+{
+    // mkstemp made the file private; the video gets the permissions of any new file.
+    const mode_t mask = umask(0);
+    umask(mask);
+    chmod(from.c_str(), 0666 & ~mask);
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool HasBytes(const std::string& name)
+{
+    struct stat st;
+    return stat(name.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+// Gives the file the free name `to` (never overwriting), else leaves it where it is; returns
+// where it is, readable by anyone.
+std::string KeepUnder(const std::string& from, const std::string& to)
+{
+    std::string kept = from;
+    if (link(from.c_str(), to.c_str()) == 0) {
+        unlink(from.c_str());
+        kept = to;
+    }
+    chmod(kept.c_str(), 0644);
+    return kept;
+}
+
+#endif
+
 }  // namespace
 
 VideoWriter::~VideoWriter()
@@ -225,8 +511,7 @@ bool VideoWriter::Open(const std::string& p, const VideoSettings& s, std::string
         error = "no encoder preset called " + settings.preset;
         return false;
     }
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (IsFolder(path)) {
         error = "cannot write the video " + path + ": it is a folder";
         return false;
     }
@@ -239,10 +524,9 @@ bool VideoWriter::Open(const std::string& p, const VideoSettings& s, std::string
     tempFinal = MakeTemporary(path, "part", error);
     if (tempFinal.empty()) return false;
 
-    logFd = memfd_create("ffmpeg-messages", MFD_CLOEXEC);
+    logFd = OpenLog();
     int fds[2];
-    // Close-on-exec, so the encoder does not hold its own input open.
-    if (logFd < 0 || pipe2(fds, O_CLOEXEC) != 0) {
+    if (logFd < 0 || !MakePipe(fds)) {
         error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
         return false;
     }
@@ -373,16 +657,7 @@ bool VideoWriter::StopWriter(std::string& error)
 std::string VideoWriter::EncoderFailure(const std::string& what, int status)
 {
     std::string text = what + "; ffmpeg " + DescribeStatus(status);
-    std::string log;
-    if (logFd >= 0) {
-        char chunk[4096];
-        ssize_t n;
-        off_t at = 0;
-        while ((n = pread(logFd, chunk, sizeof chunk, at)) > 0) {
-            log.append(chunk, size_t(n));
-            at += n;
-        }
-    }
+    std::string log = logFd >= 0 ? ReadLog(logFd) : std::string();
     // Its last few lines say why.
     while (!log.empty() && (log.back() == '\n' || log.back() == '\r')) log.pop_back();
     size_t start = log.size();
@@ -400,7 +675,7 @@ std::string VideoWriter::EncoderFailure(const std::string& what, int status)
             from = end + 1;
         }
     }
-    if (logFd >= 0) ftruncate(logFd, 0);
+    if (logFd >= 0) EmptyLog(logFd);
     return text;
 }
 
@@ -416,7 +691,7 @@ bool VideoWriter::Finish(double startSeconds, std::string& error)
     const size_t samples = size_t(std::llround(double(frames) * soundMixRate / settings.fps));
     std::vector<float> mix(samples * 2);
     SoundLibraryRenderMix(startSeconds, samples, mix.data());
-    int audio = open(tempAudio.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    int audio = OpenToWrite(tempAudio);
     bool written = audio >= 0 && WriteAll(audio, reinterpret_cast<const uint8_t*>(mix.data()), mix.size() * sizeof(float));
     const int writeError = errno;
     if (audio >= 0 && close(audio) != 0) written = false;
@@ -445,11 +720,7 @@ bool VideoWriter::Finish(double startSeconds, std::string& error)
         error = EncoderFailure("ffmpeg could not put the video and the music into " + path, status);
         return false;
     }
-    // mkstemp made the file private; the video gets the permissions of any new file.
-    const mode_t mask = umask(0);
-    umask(mask);
-    chmod(tempFinal.c_str(), 0666 & ~mask);
-    if (rename(tempFinal.c_str(), path.c_str()) != 0) {
+    if (!PutInPlace(tempFinal, path)) {
         error = "cannot put the video in place at " + path + ": " + std::strerror(errno);
         return false;
     }
@@ -464,16 +735,9 @@ std::string VideoWriter::Abandon(bool keepPartial)
     std::string ignored;
     StopWriter(ignored);
     std::string said;
-    struct stat st;
-    if (keepPartial && !tempVideo.empty() && stat(tempVideo.c_str(), &st) == 0 && st.st_size > 0) {
-        // Under a plain name beside the destination when that name is free (link does not
-        // overwrite), else where it is.
-        const std::string kept = path + ".partial.mkv";
-        if (link(tempVideo.c_str(), kept.c_str()) == 0) {
-            unlink(tempVideo.c_str());
-            tempVideo = kept;
-        }
-        chmod(tempVideo.c_str(), 0644);
+    if (keepPartial && !tempVideo.empty() && HasBytes(tempVideo)) {
+        // Under a plain name beside the destination when that name is free, else where it is.
+        tempVideo = KeepUnder(tempVideo, path + ".partial.mkv");
         said = "the frames written so far (no music) are kept in " + tempVideo;
         tempVideo.clear();
     } else if (!tempVideo.empty()) {

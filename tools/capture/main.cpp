@@ -4,9 +4,9 @@
 // Every pass over the messages is one 10 ms tick of virtual time, so a run is deterministic.
 // Depends on the player's code (app/, engine/, scenes/) and the headless backend.
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cerrno>
@@ -28,6 +28,7 @@
 #include "OffscreenSurface.h"
 #include "PictureFrame.h"
 #include "PngFile.h"
+#include "Process.h"
 #include "Report.h"
 #include "Sound.h"
 #include "Show.h"
@@ -36,6 +37,8 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "VideoWriter.h"
+
+using namespace platform;
 
 namespace {
 
@@ -302,18 +305,12 @@ void ShowSummary()
     std::fprintf(stderr, "tarnis-capture: %s\n", line);
 }
 
-bool IsDirectory(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // The caller's relative paths, made absolute before the show changes folder.
 std::string FromCallersFolder(const std::string& path)
 {
-    if (path.empty() || path[0] == '/') return path;
-    char cwd[4096];
-    return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
+    if (path.empty() || IsAbsolutePath(path)) return path;
+    const std::string cwd = CurrentFolder();
+    return cwd.empty() ? path : cwd + "/" + path;
 }
 
 // Whether this GL can draw the surface and the largest points the picture asks for; a
@@ -377,12 +374,8 @@ Stop Refuse(int code, const std::string& message)
 // with SIGINT ignored, as it does for background jobs).
 void CatchStopSignals()
 {
-    struct sigaction stop = {};
-    stop.sa_handler = OnStopSignal;
-    stop.sa_flags = SA_RESTART;  // file writes in progress carry on; the show stops at its next frame
-    sigemptyset(&stop.sa_mask);
-    sigaction(SIGINT, &stop, nullptr);
-    sigaction(SIGTERM, &stop, nullptr);
+    // File writes in progress carry on; the show stops at its next frame.
+    CatchStopRequests(OnStopSignal);
 }
 
 std::string ShowTime(long frame)
@@ -445,8 +438,8 @@ Stop EnterShowFolder()
 {
     const std::string& dataDir = run.options.dataDir;
     if (!dataDir.empty()) {
-        if (!IsDirectory(dataDir + "/data")) return Refuse(exitUsage, dataDir + " has no data/ folder");
-        if (chdir(dataDir.c_str()) != 0)
+        if (!IsFolder(dataDir + "/data")) return Refuse(exitUsage, dataDir + " has no data/ folder");
+        if (!EnterFolder(dataDir))
             return Refuse(exitUsage, "cannot enter " + dataDir + ": " + std::strerror(errno));
     } else {
         std::vector<std::string> lookedIn;
@@ -466,10 +459,10 @@ Stop EnterShowFolder()
 Stop OpenOutputs()
 {
     const CaptureOptions& options = run.options;
-    if (!options.pngDir.empty() && !IsDirectory(options.pngDir) && mkdir(options.pngDir.c_str(), 0777) != 0)
+    if (!options.pngDir.empty() && !IsFolder(options.pngDir) && !MakeFolder(options.pngDir))
         return Refuse(exitOutput, "cannot create the PNG folder " + options.pngDir + ": " + std::strerror(errno));
     if (!options.traceFile.empty()) {
-        run.trace = std::fopen(options.traceFile.c_str(), "w");
+        run.trace = OpenFile(options.traceFile, "w");
         struct stat st;
         run.traceIsFile = run.trace && fstat(fileno(run.trace), &st) == 0 && S_ISREG(st.st_mode);
         if (!run.trace)
@@ -502,7 +495,7 @@ Stop OpenOutputs()
 // The player's show on the headless backend, every swap handed to OnSwap.
 void PlayShow()
 {
-    run.progressOnTerminal = isatty(2);
+    run.progressOnTerminal = StandardErrorIsTerminal();
     pictureAspect = run.options.aspect;
     HeadlessOptions headless;
     headless.width = run.surfaceWidth;
@@ -630,7 +623,9 @@ int main(int argc, char** argv)
     CatchStopSignals();
     if (Stop stop = ReadCommandLine(argc, argv)) return *stop;
     // Writes to a reader that went away fail with a message instead of ending the program.
+#ifdef SIGPIPE
     signal(SIGPIPE, SIG_IGN);
+#endif
     if (Stop stop = EnterShowFolder()) return *stop;
     if (Stop stop = OpenOutputs()) return *stop;
     PlayShow();

@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <vector>
 
+using namespace platform;
+
 namespace {
 
 const int cellW = 320, cellH = 240, bottomH = 120;

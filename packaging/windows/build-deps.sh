@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Cross-builds the libraries of the Windows programs (SDL2, mpg123, libjpeg-turbo, libpng,
+# kissfft and GLU) from Debian's own source packages, at the very versions the Linux build links,
+# into a cache outside the work tree: ${XDG_CACHE_HOME:-$HOME/.cache}/tarnis/win64-<key>, where the
+# key covers those versions, the cross compiler's and this script's. A prefix that is complete is
+# used as it stands; only a missing one is built. Prints the prefix on the last line.
+# The sources are fetched with a private apt configuration and state under the cache: the
+# system's apt configuration is read (its sources file), never changed.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+triple=x86_64-w64-mingw32
+jobs=${JOBS:-2}
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/tarnis
+
+# Each library's Debian source package, found from the -dev package the Linux build uses.
+devPackages=(libsdl2-dev libmpg123-dev libturbojpeg0-dev libpng-dev libkissfft-dev libglu1-mesa-dev)
+mapfile -t sources < <(dpkg-query -W -f='${source:Package}=${source:Version}\n' "${devPackages[@]}")
+[ ${#sources[@]} -eq ${#devPackages[@]} ] || { echo "build-deps: ${devPackages[*]} must be installed" >&2; exit 1; }
+compiler=$($triple-gcc-posix -dumpfullversion)
+runtime=$(dpkg-query -W -f='${Version}' mingw-w64-x86-64-dev)
+zlib=$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)
+# The recipe below, by number: raise it whenever a change to this script or to the toolchain file
+# changes what is built, so the cache is made anew.
+recipe=1
+key=$(printf '%s\n' "${sources[@]}" "gcc $compiler" "mingw-w64 $runtime" "zlib $zlib" "recipe $recipe" |
+      sha256sum | cut -c1-12)
+prefix=$cache/win64-$key
+if [ -f "$prefix/.complete" ]; then echo "$prefix"; exit 0; fi
+
+# An interrupted build goes on where it stopped: each library marks itself done in the prefix.
+work=$cache/work-$key
+mkdir -p "$prefix" "$work/src" "$work/apt/lists/partial" "$work/apt/sources.list.d"
+echo "Building the Windows libraries into $prefix (${sources[*]})" >&2
+
+# Private apt: the system's Debian sources as deb-src, lists and caches of our own.
+sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > "$work/apt/sources.list.d/debian.sources"
+apt=(apt-get -q -o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$work/apt/sources.list.d"
+     -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt" -o Dir::Cache::pkgcache=
+     -o Dir::Cache::srcpkgcache= -o APT::Sandbox::User=root -o Debug::NoLocking=1)
+cacheQuery=(apt-cache "${apt[@]:2}")
+if [ ! -f "$work/src/.fetched" ]; then
+    "${apt[@]}" update >&2
+    # The exact version where the archive still has it; else the newest Debian revision of the
+    # same upstream release (a stable update the archive moved on to), said so.
+    wanted=()
+    for s in "${sources[@]}"; do
+        name=${s%%=*} version=${s#*=}
+        available=$("${cacheQuery[@]}" showsrc "$name" | sed -n 's/^Version: //p')
+        if ! grep -qxF "$version" <<<"$available"; then
+            upstream=${version%-*}
+            version=$(grep -F "$upstream-" <<<"$available" | sort -V | tail -n1)
+            [ -n "$version" ] || { echo "build-deps: no source of $name $upstream in the archive" >&2; exit 1; }
+            echo "build-deps: $s is gone from the archive; taking $name=$version (same upstream release)" >&2
+        fi
+        wanted+=("$name=$version")
+    done
+    # One at a time: a package whose Debian files the mirror lacks still leaves its upstream
+    # tarball, which unpack() then takes.
+    for w in "${wanted[@]}"; do
+        (cd "$work/src" && "${apt[@]}" source --download-only "$w" >&2) || true
+    done
+    touch "$work/src/.fetched"
+fi
+
+# Unpacks a source package with its Debian patches into src/<name>, or, where the mirror had
+# only the upstream tarball, that tarball as it stands (said so); echoes the folder.
+unpack() {
+    local name=$1 dir=$work/src/$1 dsc orig
+    rm -rf "$dir"
+    dsc=$(ls "$work/src/${name}_"*.dsc 2>/dev/null || true)
+    if [ -n "$dsc" ] && dpkg-source --no-check -x "$dsc" "$dir" >&2; then
+        echo "$dir"; return
+    fi
+    orig=$(ls "$work/src/${name}_"*.orig.tar.* 2>/dev/null | head -n1)
+    [ -n "$orig" ] || { echo "build-deps: no source of $name was fetched" >&2; exit 1; }
+    echo "build-deps: $name: Debian's files are missing from the mirror; building $(basename "$orig") without its patches" >&2
+    rm -rf "$dir"; mkdir -p "$dir"
+    tar -xf "$orig" -C "$dir" --strip-components=1
+    echo "$dir"
+}
+cmakeBuild() {
+    local src=$1; shift
+    cmake -S "$src" -B "$src/build-win64" -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64.cmake" \
+        -DTARNIS_WIN64_PREFIX="$prefix" -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_INSTALL_INCLUDEDIR=include -DBUILD_SHARED_LIBS=OFF "$@" >&2
+    cmake --build "$src/build-win64" -j"$jobs" >&2
+    cmake --install "$src/build-win64" >&2
+}
+autotoolsBuild() {
+    local src=$1; shift
+    (cd "$src" && PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH="" \
+        ./configure --host=$triple --prefix="$prefix" --disable-shared --enable-static "$@" >&2 \
+        && make -j"$jobs" >&2 && make install >&2)
+}
+
+# zlib (for libpng) is Debian's mingw-w64 build of the Linux build's zlib version.
+if [ ! -f "$prefix/.done-libsdl2" ]; then
+    src=$(unpack libsdl2)
+    cmakeBuild "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_STATIC_PIC=OFF
+    touch "$prefix/.done-libsdl2"
+fi
+if [ ! -f "$prefix/.done-mpg123" ]; then
+    src=$(unpack mpg123)
+    autotoolsBuild "$src" --disable-modules --disable-components --enable-libmpg123 \
+        --with-cpu="${MPG123_CPU:-x86-64}"
+    touch "$prefix/.done-mpg123"
+fi
+if [ ! -f "$prefix/.done-libjpeg-turbo" ]; then
+    src=$(unpack libjpeg-turbo)
+    # Its own GNUInstallDirs takes relative folders from the current one: given whole.
+    cmakeBuild "$src" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=ON -DWITH_JPEG8=OFF \
+        -DCMAKE_INSTALL_LIBDIR="$prefix/lib" -DCMAKE_INSTALL_INCLUDEDIR="$prefix/include" \
+        -DCMAKE_INSTALL_BINDIR="$prefix/bin" -DCMAKE_INSTALL_DATAROOTDIR="$prefix/share"
+    touch "$prefix/.done-libjpeg-turbo"
+fi
+if [ ! -f "$prefix/.done-libpng1.6" ]; then
+    src=$(unpack libpng1.6)
+    cmakeBuild "$src" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
+    touch "$prefix/.done-libpng1.6"
+fi
+if [ ! -f "$prefix/.done-kissfft" ]; then
+    src=$(unpack kissfft)
+    cmakeBuild "$src" -DKISSFFT_DATATYPE=float -DKISSFFT_STATIC=ON -DKISSFFT_TEST=OFF -DKISSFFT_TOOLS=OFF \
+        -DKISSFFT_PKGCONFIG=ON
+    touch "$prefix/.done-kissfft"
+fi
+if [ ! -f "$prefix/.done-libglu" ]; then
+    src=$(unpack libglu)
+    # Windows' GL is opengl32, which no pkg-config file names: one says so for GLU's.
+    mkdir -p "$prefix/lib/pkgconfig"
+    printf 'Name: gl\nDescription: Windows OpenGL\nVersion: 1.1\nLibs: -lopengl32\n' > "$prefix/lib/pkgconfig/gl.pc"
+    # Windows' GL headers stop at 1.1; GLU's mipmaps name 1.2's constants (in glext.h, which
+    # Mesa's gl.h brings in itself). GLU's own glu.h first: its functions are not imported. And
+    # no <windows.h>, whose names (Arc) its NURBS code has too: gl.h is told what it needs.
+    autotoolsBuild "$src" --disable-osmesa \
+        CPPFLAGS="-I$src/include -DWINGDIAPI= -DAPIENTRY= -include GL/gl.h -include GL/glext.h"
+    # Its header takes mingw's _DLL (the C runtime is a DLL) for a GLU in a DLL: this one is linked in.
+    sed -i 's/&& defined(_DLL)/\&\& defined(GLU_IMPORTED_FROM_DLL)/' "$prefix/include/GL/glu.h"
+    touch "$prefix/.done-libglu"
+fi
+
+touch "$prefix/.complete"
+rm -rf "$work"
+echo "$prefix"

@@ -1,0 +1,30 @@
+// WindowsText — our text is UTF-8; Windows' own calls take UTF-16. The two conversions, for the
+// Windows forms of the platform layer.
+#pragma once
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include <string>
+
+namespace platform {
+
+inline std::wstring WideText(const std::string& text)
+{
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring wide(size_t(n), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(), n);
+    return wide;
+}
+
+inline std::string Utf8Text(const std::wstring& wide)
+{
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string text(size_t(n), '\0');
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), text.data(), n, nullptr, nullptr);
+    return text;
+}
+
+}  // namespace platform
+
+#endif  // _WIN32
