@@ -216,7 +216,14 @@ park
 wait_until 120 grep -q "create_buffer(new id wl_buffer@[0-9]*, [0-9]*, 1600, 1200, 6400, 1)" "$work/stderr" ||
     fail "scale 2: no opaque 1600x1200 buffer for the demo window"
 grep -q "set_buffer_scale(2)" "$work/stderr" || fail "scale 2: no surface drawn at a buffer scale of 2"
-# F11 at once, so that the picture compared is one of the first scene's early frames.
+# F11 as soon as the demo window has the keyboard (a key pressed before weston hands it the focus
+# goes nowhere), so that the picture compared is one of the first scene's early frames.
+demo_has_keyboard() {
+    awk '/create_buffer\(new id wl_buffer@[0-9]*, [0-9]*, 1600, 1200, 6400, 1\)/ {demo = 1}
+         demo && /wl_keyboard@[0-9]+\.enter\(/ {found = 1; exit}
+         END {exit !found}' "$work/stderr"
+}
+wait_until 120 demo_has_keyboard || fail "scale 2: the demo window never got the keyboard" "$work/stderr"
 xdotool key F11
 # 1867x1400 of picture between 66 and 67 columns of black.
 wait_bars 120 66x1360+0+0 66x1360+1934+0
