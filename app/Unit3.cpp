@@ -8,6 +8,7 @@
 
 #include "Contact.h"
 #include "DemoState.h"
+#include "Report.h"
 #include "System.h"
 
 using namespace platform;
@@ -23,8 +24,9 @@ bool LoadPicture(TImage* image, const char* path)
     // A missing picture leaves its place plain; the card still works. The program's second,
     // hidden card reads the same files: each is reported once.
     static std::set<std::string> reported;
-    if (image->Picture.LoadFromFile(path)) return true;
-    if (reported.insert(path).second) std::fprintf(stderr, "tarnis: cannot read the picture %s\n", path);
+    std::string problem;
+    if (image->Picture.LoadFromFile(path, &problem)) return true;
+    if (reported.insert(path).second) Report("cannot read the picture %s: %s", path, problem.c_str());
     return false;
 }
 

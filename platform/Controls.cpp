@@ -39,11 +39,11 @@ void TCanvas::FillRect(int left, int top, int width, int height, TColor color)
 // ---------------------------------------------------------------------------------------------
 // TPicture
 
-bool TPicture::LoadFromFile(const std::string& path)
+bool TPicture::LoadFromFile(const std::string& path, std::string* problem)
 {
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
-    if (!ReadPng(path, w, h, rgba)) {
+    if (!ReadPng(path, w, h, rgba, problem)) {
         Width = Height = 0;
         Pixels.clear();
         return false;

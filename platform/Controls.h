@@ -28,8 +28,9 @@ struct TCanvas {
 // A picture read from a PNG file.
 class TPicture {
 public:
-    // False (and the picture stays empty) when the file cannot be read.
-    bool LoadFromFile(const std::string& path);
+    // False (and the picture stays empty) when the file cannot be read; the reason in problem
+    // when given.
+    bool LoadFromFile(const std::string& path, std::string* problem = nullptr);
     int Width = 0;
     int Height = 0;
     std::vector<uint8_t> Pixels;  // RGBA, top row first

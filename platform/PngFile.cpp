@@ -35,17 +35,19 @@ bool WritePng(const std::string& path, int width, int height, const uint8_t* rgb
     return ok != 0;
 }
 
-bool ReadPng(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba)
+bool ReadPng(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba, std::string* problem)
 {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGBA;
-    rgba.assign(PNG_IMAGE_SIZE(image), 0);
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+    const auto fail = [&] {
+        if (problem) *problem = image.message[0] ? image.message : "libpng failed";
         png_image_free(&image);
         return false;
-    }
+    };
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return fail();
+    image.format = PNG_FORMAT_RGBA;
+    rgba.assign(PNG_IMAGE_SIZE(image), 0);
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) return fail();
     width = static_cast<int>(image.width);
     height = static_cast<int>(image.height);
     return true;

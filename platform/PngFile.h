@@ -13,4 +13,7 @@ bool WritePng(const std::string& path, int width, int height, const uint8_t* rgb
               std::string* problem = nullptr);
 
 // Reads any PNG as RGBA, rows top first. False when the file is missing or not a PNG.
-bool ReadPng(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba);
+// Reads a PNG as RGBA rows, top row first; false with the reason (libpng's or the system's words)
+// in problem when given.
+bool ReadPng(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba,
+             std::string* problem = nullptr);

@@ -300,7 +300,9 @@ TEST_F(LauncherTest, WithoutItsPicturesTheCardStillShowsGoAndSaysWhatIsMissingOn
     ASSERT_EQ(chdir(here), 0);
     rmdir(empty.c_str());
     for (const char* file : {"background.png", "go.png", "email.png"}) {
-        std::string line = std::string("tarnis: cannot read the picture data/launcher/") + file + "\n";
+        // Named once, with the reason: the folder has none of the pictures.
+        std::string line = std::string("tarnis: cannot read the picture data/launcher/") + file + ": ";
+        EXPECT_NE(err.find(line + "No such file or directory\n"), std::string::npos) << err;
         size_t first = err.find(line);
         EXPECT_NE(first, std::string::npos) << err;
         EXPECT_EQ(err.find(line, first + 1), std::string::npos) << file << " named twice:\n" << err;

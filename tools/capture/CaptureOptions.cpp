@@ -234,7 +234,7 @@ const Option optionTable[] = {
          o.crf = int(n);
          return true;
      }},
-    {"--preset", "NAME", "H.264 encoder speed, ultrafast to veryslow (default veryfast)",
+    {"--preset", "NAME", "encoder speed, ultrafast to veryslow, or placebo (default veryfast)",
      [](const std::string& v, CaptureOptions& o, std::string& e) {
          if (FindEncoderPreset(v)) return o.preset = v, true;
          e = "bad --preset '" + v + "': give ";
