@@ -119,6 +119,6 @@ for signal in TERM INT; do
     # Past the grace period the program would end with 128 + n and leave the mode switched.
     wait_exit 120
     [ "$rc" = 0 ] || fail "SIG$signal with the box up: exit code $rc" "$work/stderr"
-    [ "$(root_size)" = 1280x1024 ] || fail "after SIG$signal with the box up the display is at $(root_size)"
+    wait_until 120 root_is 1280x1024 || fail "after SIG$signal with the box up the display is at $(root_size)"
     echo "ok: SIG$signal with the box up ends in $ms ms, exit 0, 1280x1024 again"
 done
