@@ -86,27 +86,24 @@ start_wm() {
     fail "openbox did not start" "$work/wm.log"
 }
 
-# wait_window NAME SECONDS: prints the id of the first visible window whose name contains NAME.
-wait_window() {
-    local name="$1" seconds="$2" id
+# wait_found SECONDS SEARCH...: prints the id of the first visible window that xdotool's search
+# with these words finds, or fails after SECONDS.
+wait_found() {
+    local seconds="$1" id
+    shift
     for _ in $(seq $((seconds * 10))); do
-        id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n1) || true
+        id=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n1) || true
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.1
     done
     return 1
 }
 
+# wait_window NAME SECONDS: prints the id of the first visible window whose name contains NAME.
+wait_window() { wait_found "$2" --name "$1"; }
+
 # wait_card PID: (within two minutes) prints the id of the launcher card of the player with this process id.
-wait_card() {
-    local id
-    for _ in $(seq 1200); do
-        id=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n1) || true
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
+wait_card() { wait_found 120 --pid "$1"; }
 
 # wait_box CAPTION SECONDS: prints the id of a window with this caption. SDL names its message
 # boxes in UTF8_STRING, which xdotool's search does not read; xwininfo does.
