@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The unit test programs built for Windows (packaging/windows/build.sh --tests), each run under
+# Wine from the repository's root (they read data/ and tests/golden from there), one after
+# another in one Wine prefix. Fails naming every program that failed and its failing tests.
+set -euo pipefail
+source tests/e2e/common.sh
+source tests/e2e/wine.sh
+require_windows_build
+programs=("$win_build"/tests/*_test.exe)
+if [ ! -f "${programs[0]}" ]; then
+    echo "SKIP: no Windows test programs in $win_build/tests (packaging/windows/build.sh --tests makes them)"
+    exit 77
+fi
+# The headless tests draw through Wine's GL, which needs the X display.
+start_wine
+
+failed=()
+for program in "${programs[@]}"; do
+    name=$(basename "$program" .exe)
+    log="$work/$name.log"
+    status=0
+    # The Windows runtime ends the lines it writes with CR LF.
+    wine "$program" --gtest_color=no </dev/null 2>&1 | tr -d '\r' >"$log" || status=$?
+    passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p' "$log")
+    skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\?, listed below:$/\1/p' "$log")
+    if [ "$status" -ne 0 ]; then
+        cases=$(sed -n 's/^\[  FAILED  \] \([^ ]*\)\( (.*)\)\?$/\1/p' "$log" | sort -u | tr '\n' ' ')
+        echo "FAIL: $name (exit code $status): ${cases:-no test reported failing}" >&2
+        # Its own words, to see why: the failures' messages are in the log.
+        grep -v '^\[ *\(RUN\|OK\) *\]' "$log" | tail -n 60 | sed 's/^/  | /' >&2
+        failed+=("$name")
+    else
+        echo "ok: $name: ${passed:-0} passed${skipped:+, $skipped skipped}"
+    fi
+done
+[ "${#failed[@]}" -eq 0 ] || fail "${#failed[@]} of ${#programs[@]} Windows test programs failed under Wine: ${failed[*]}"
+echo "OK: ${#programs[@]} Windows test programs passed under Wine"
