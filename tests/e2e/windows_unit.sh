@@ -19,18 +19,20 @@ for program in "${programs[@]}"; do
     name=$(basename "$program" .exe)
     log="$work/$name.log"
     status=0
+    started=$SECONDS
     # The Windows runtime ends the lines it writes with CR LF.
     wine "$program" --gtest_color=no </dev/null 2>&1 | tr -d '\r' >"$log" || status=$?
+    took="$((SECONDS - started)) s"
     passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p' "$log")
     skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\?, listed below:$/\1/p' "$log")
     if [ "$status" -ne 0 ]; then
-        cases=$(sed -n 's/^\[  FAILED  \] \([^ ]*\)\( (.*)\)\?$/\1/p' "$log" | sort -u | tr '\n' ' ')
-        echo "FAIL: $name (exit code $status): ${cases:-no test reported failing}" >&2
+        cases=$(sed -n '/listed below:$/d; s/^\[  FAILED  \] \([^ ,]*\).*/\1/p' "$log" | sort -u | tr '\n' ' ')
+        echo "FAIL: $name (exit code $status, $took): ${cases:-no test reported failing}" >&2
         # Its own words, to see why: the failures' messages are in the log.
         grep -v '^\[ *\(RUN\|OK\) *\]' "$log" | tail -n 60 | sed 's/^/  | /' >&2
         failed+=("$name")
     else
-        echo "ok: $name: ${passed:-0} passed${skipped:+, $skipped skipped}"
+        echo "ok: $name: ${passed:-0} passed${skipped:+, $skipped skipped} ($took)"
     fi
 done
 [ "${#failed[@]}" -eq 0 ] || fail "${#failed[@]} of ${#programs[@]} Windows test programs failed under Wine: ${failed[*]}"
