@@ -18,12 +18,12 @@ if [ -f "$build/CMakeCache.txt" ] && ! grep -qxF "TARNIS_WIN64_PREFIX:UNINITIALI
    && ! grep -qxF "TARNIS_WIN64_PREFIX:PATH=$prefix" "$build/CMakeCache.txt"; then
     rm -rf "$build"
 fi
-# The test programs' targets are always there (they cost the configuring little); they are
-# built only when asked, so the programs alone stay quick to make.
-if [ ! -f "$build/CMakeCache.txt" ] || ! grep -qxF "TARNIS_TESTS:BOOL=ON" "$build/CMakeCache.txt"; then
+# The test programs' targets come in once they are asked for (GoogleTest's sources are needed
+# from then on) and stay; they are built only when asked, so the programs alone stay quick.
+if [ ! -f "$build/CMakeCache.txt" ] || { [ "$tests" = 1 ] && ! grep -qxF "TARNIS_TESTS:BOOL=ON" "$build/CMakeCache.txt"; }; then
     cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/packaging/windows/mingw-w64.cmake" \
-        -DTARNIS_WIN64_PREFIX:PATH="$prefix" -DCMAKE_BUILD_TYPE=Release -DTARNIS_TESTS=ON >/dev/null ||
-        { rm -f "$build/CMakeCache.txt"; exit 1; }  # configured again next time, not half
+        -DTARNIS_WIN64_PREFIX:PATH="$prefix" -DCMAKE_BUILD_TYPE=Release -DTARNIS_TESTS=$([ "$tests" = 1 ] && echo ON || echo OFF) \
+        >/dev/null || { rm -f "$build/CMakeCache.txt"; exit 1; }  # configured again next time, not half
 fi
 targets=(tarnis tarnis-capture show_pace)
 [ "$tests" = 1 ] && targets+=(windows_tests)
