@@ -11,6 +11,15 @@ if [ ! -f "${programs[0]}" ]; then
     echo "SKIP: no Windows test programs in $win_build/tests (packaging/windows/build.sh --tests makes them)"
     exit 77
 fi
+# Test programs left from an earlier build would test old code: each is linked after every
+# library of the program it tests, so one older than a library is out of date.
+newest_library=$(ls -t "$win_build"/*.a | head -n1)
+for program in "${programs[@]}"; do
+    if [ "$program" -ot "$newest_library" ]; then
+        echo "SKIP: $(basename "$program") is older than $(basename "$newest_library") (packaging/windows/build.sh --tests makes it anew)"
+        exit 77
+    fi
+done
 # The headless tests draw through Wine's GL, which needs the X display.
 start_wine
 
