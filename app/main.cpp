@@ -10,6 +10,7 @@
 
 #include "Backend.h"
 #include "PictureFrame.h"
+#include "Process.h"
 #include "System.h"
 #include "Unit2.h"
 
@@ -135,6 +136,7 @@ int ReadCommandLine(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    WriteToStartingConsole();
     // Read before anything opens a window or starts SDL, so --help works without a display.
     const int answered = ReadCommandLine(argc, argv);
     if (answered >= 0) return answered;

@@ -16,6 +16,9 @@ bool MakeFolder(const std::string& path);
 // Absolute: from the root (/), or on Windows with a drive or a share.
 bool IsAbsolutePath(const std::string& path);
 bool StandardErrorIsTerminal();
+// On Windows, a window program started from a console writes its standard output and error
+// there (those not already redirected); elsewhere nothing to do.
+void WriteToStartingConsole();
 // std::fopen with a UTF-8 path on every system, always in binary: no system changes the bytes.
 FILE* OpenFile(const std::string& path, const char* mode);
 // From now on a stop request calls onStop(SIGINT or SIGTERM), on a thread of the system's choice

@@ -32,8 +32,18 @@ work=$cache/work-$key
 mkdir -p "$prefix" "$work/src" "$work/apt/lists/partial" "$work/apt/sources.list.d"
 echo "Building the Windows libraries into $prefix (${sources[*]})" >&2
 
-# Private apt: the system's Debian sources as deb-src, lists and caches of our own.
-sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > "$work/apt/sources.list.d/debian.sources"
+# Private apt: the system's sources as deb-src (in either of apt's two formats), lists and caches
+# of our own.
+shopt -s nullglob
+for f in /etc/apt/sources.list.d/*.sources; do
+    sed 's/^Types:.*/Types: deb-src/' "$f" > "$work/apt/sources.list.d/$(basename "$f")"
+done
+for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    sed -n 's/^deb\(-src\)\?\([[:space:]]\)/deb-src\2/p' "$f" | sort -u > "$work/apt/sources.list.d/$(basename "$f" .list).list"
+done
+shopt -u nullglob
+ls "$work/apt/sources.list.d/"* >/dev/null 2>&1 || { echo "build-deps: no apt sources in /etc/apt to fetch the libraries' sources from" >&2; exit 1; }
 apt=(apt-get -q -o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$work/apt/sources.list.d"
      -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt" -o Dir::Cache::pkgcache=
      -o Dir::Cache::srcpkgcache= -o APT::Sandbox::User=root -o Debug::NoLocking=1)

@@ -4,7 +4,9 @@
 # and DIST_DIR/tarnis-<version>-setup.exe (NSIS).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$1 dist=$2
+# Both folders whole: the zip is written from inside the staging folder.
+mkdir -p "$2"
+build=$(cd "$1" && pwd) dist=$(cd "$2" && pwd)
 version=$(sed -n 's/^project(tarnis VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 name=tarnis-$version-win64
 stage=$build/dist/$name

@@ -27,8 +27,9 @@ for side in linux windows; do
     out=$work/$side
     [ "$side" = windows ] && out=$(winpath "$work/$side")
     capture "$side-music" "$side" --png "$out/png" --shots "$shots" --trace "$out/music.csv" &
+    music=$!
     capture "$side-quiet" "$side" --no-sound --trace "$out/quiet.csv"
-    wait %1 || fail "the $side capture with the music failed"
+    wait "$music" || fail "the $side capture with the music failed"
 done
 
 for shot in ${shots//,/ }; do

@@ -22,7 +22,7 @@ card=$(wait_window "Old style demo by Vemrick" 60) || fail "no launcher card" "$
 xdotool windowfocus --sync "$card" 2>/dev/null || xdotool windowactivate "$card" 2>/dev/null || true
 xdotool key --window "$card" Return
 box=$(wait_window "Error" 60) || fail "no box for the missing picture" "$work/stderr"
-grep -q "cannot load data/05.jpg" "$work/stderr" || fail "the missing picture is not named" "$work/stderr"
+grep -q "cannot load the picture .*data/05.jpg: File not found" "$work/stderr" || fail "the missing picture is not named" "$work/stderr"
 xdotool windowfocus --sync "$box" 2>/dev/null || true
 xdotool key --window "$box" Return
 win=$(wait_window "TARNIS old school style demo" 60) || fail "no demo window after the box" "$work/stderr"
