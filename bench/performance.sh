@@ -53,7 +53,8 @@ Profile() {
 }
 
 # The Wine runs, inside UnderWine's session: the whole show, then each slow scene alone under
-# perf, the native one just before it.
+# perf, the native one just before it. A profile that fails leaves the column and says why in
+# $tmp/profile-missing.
 WineRuns() {
     wine "$winePace" --every "$every" --out "$(winpath "$tmp/wine.tsv")" </dev/null >"$tmp/wine.out" 2>&1 ||
         fail "show_pace.exe failed under Wine" "$tmp/wine.out"
@@ -61,10 +62,12 @@ WineRuns() {
     local scene
     for scene in $(SlowUnderWine); do
         echo "== scene $scene alone under perf, native and under Wine"
-        Profile "native-$scene" "$build/bench/show_pace" --step "$scene" --every "$every" --out "$tmp/native-$scene.tsv" ||
-            fail "perf could not profile show_pace" "$tmp/profiles.log"
-        Profile "wine-$scene" wine "$winePace" --step "$scene" --every "$every" --out "$(winpath "$tmp/wine-$scene.tsv")" ||
-            fail "perf could not profile show_pace.exe under Wine" "$tmp/profiles.log"
+        if ! Profile "native-$scene" "$build/bench/show_pace" --step "$scene" --every "$every" --out "$tmp/native-$scene.tsv" ||
+           ! Profile "wine-$scene" wine "$winePace" --step "$scene" --every "$every" --out "$(winpath "$tmp/wine-$scene.tsv")"; then
+            echo "perf could not profile scene $scene ($(tail -n1 "$tmp/profiles.log"))" >"$tmp/profile-missing"
+            cat "$tmp/profiles.log" >&2
+            return 0
+        fi
     done
 }
 
@@ -171,6 +174,7 @@ else
         cat "$tmp/wine.err" >&2
     fi
     loadWineEnd=$(cut -d' ' -f1-3 /proc/loadavg)
+    [ ! -f "$tmp/profile-missing" ] || profileMissing=$(cat "$tmp/profile-missing")
 fi
 
 # The whole show headless, every frame drawn in full: wall seconds and peak resident KiB.
