@@ -233,6 +233,15 @@ WriteWineSection() {
             echo "the scene played, by the code they fell in."
             echo
             WriteWineProfiles
+            # Wine's dispatcher sets the thread's %fs for Unix code on each call into it: with the
+            # processor's FSGSBASE instructions in user space, else by a system call each time.
+            if grep -qw fsgsbase /proc/cpuinfo; then
+                echo "This processor has the FSGSBASE instructions, so Wine's calls into its Unix side need no system call."
+            else
+                echo "This processor has no FSGSBASE instructions (\`/proc/cpuinfo\`), so each call of Wine's into its Unix"
+                echo "side (every GL call among them) also makes a system call to set the thread's \`%fs\` (\`arch_prctl\`),"
+                echo "counted in the kernel's share above."
+            fi
         fi
         echo
     fi
