@@ -5,6 +5,7 @@
 #include "../tools/assets/PictureTable.h"
 #include "../tools/assets/Song.h"
 #include "PngFile.h"
+#include "TestFolders.h"
 
 #include <gtest/gtest.h>
 #include <kissfft/kiss_fftr.h>
@@ -21,7 +22,7 @@
 
 namespace {
 
-const std::string root = TARNIS_SOURCE_DIR;
+const std::string root = SourceFolder();
 
 std::string PicturePath(int file) {
     char name[32];

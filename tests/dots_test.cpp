@@ -5,25 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "DemoState.h"
 #include "OffscreenSurface.h"
 #include "OpaqueDots.h"
+#include "Process.h"
 #include "Scenes.h"
 #include "Show.h"
 #include "Sound.h"
 #include "SoundLibrary.h"
+#include "TestFolders.h"
 #include "Unit2.h"
 
 using namespace platform;
@@ -133,12 +134,12 @@ double ChildClock()
 }
 
 // In a child process (the scenes play once per process): draws the scene from its Init to its
-// end at width by height with the music's spectrum, and writes each chosen frame (RGBA) and
-// the GL state it leaves to dir. Frames not chosen go through a one-pixel scissor.
-[[noreturn]] void DrawSceneInChild(const DotScene& scene, int width, int height, DotDrawing way,
-                                   const std::string& dir)
+// end at width by height with the music's spectrum, and reports each chosen frame ("pixels",
+// then its RGBA bytes), the GL state it leaves ("state") and the dots it sent ("sent"). Frames
+// not chosen go through a one-pixel scissor.
+[[noreturn]] void DrawSceneInChild(const DotScene& scene, int width, int height, DotDrawing way)
 {
-    if (chdir(TARNIS_SOURCE_DIR) != 0) _exit(90);
+    if (!EnterFolder(SourceFolder())) std::_Exit(90);
     HeadlessOptions options;
     options.width = width;
     options.height = height;
@@ -154,18 +155,17 @@ double ChildClock()
     }
     scene.init();
     const std::set<long> wanted(scene.frames.begin(), scene.frames.end());
-    std::ofstream states(dir + "/states.txt"), sent(dir + "/sent.txt");
     std::vector<unsigned char> rgba(size_t(width) * height * 4);
     for (long f = 1; sceneRunning; ++f) {
         clockSeconds = double(scene.firstShowFrame + f - 1) * 0.01;
         DrawThroughOnePixel(!wanted.count(f));
         DrawShowFrame();
         if (!wanted.count(f)) continue;
-        sent << opaqueDotsSent << "\n";
+        WriteChildReport("sent " + std::to_string(opaqueDotsSent) + "\n");
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        std::ofstream(dir + "/" + std::to_string(f) + ".rgba", std::ios::binary)
-            .write(reinterpret_cast<const char*>(rgba.data()), std::streamsize(rgba.size()));
+        WriteChildReport("pixels " + std::to_string(f) + " " + std::to_string(rgba.size()) + "\n" +
+                         std::string(rgba.begin(), rgba.end()));
         GLint depthFunc, blendSrc, blendDst;
         GLboolean depthMask;
         GLdouble range[2];
@@ -177,31 +177,53 @@ double ChildClock()
         glGetIntegerv(GL_BLEND_DST, &blendDst);
         glGetFloatv(GL_CURRENT_COLOR, colour);
         glGetFloatv(GL_POINT_SIZE, &pointSize);
-        states << "frame " << f << " depth test " << int(glIsEnabled(GL_DEPTH_TEST)) << " func " << depthFunc
-               << " mask " << int(depthMask) << " range " << range[0] << "," << range[1] << " blend "
-               << int(glIsEnabled(GL_BLEND)) << " " << blendSrc << "," << blendDst << " colour " << colour[0]
-               << "," << colour[1] << "," << colour[2] << "," << colour[3] << " point " << pointSize << "\n";
+        std::ostringstream state;
+        state << "state frame " << f << " depth test " << int(glIsEnabled(GL_DEPTH_TEST)) << " func " << depthFunc
+              << " mask " << int(depthMask) << " range " << range[0] << "," << range[1] << " blend "
+              << int(glIsEnabled(GL_BLEND)) << " " << blendSrc << "," << blendDst << " colour " << colour[0]
+              << "," << colour[1] << "," << colour[2] << "," << colour[3] << " point " << pointSize << "\n";
+        WriteChildReport(state.str());
     }
-    states.close();
-    sent.close();
-    _exit(0);
-}
-
-bool RunChild(const DotScene& scene, int width, int height, DotDrawing way, const std::string& dir)
-{
     std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) DrawSceneInChild(scene, width, height, way, dir);
-    int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::_Exit(0);
 }
 
-std::string ReadFile(const std::string& path)
+// What a child drew: the chosen frames' pixels, and in frame order the state lines and the
+// counts of dots sent.
+struct Drawn {
+    std::string failure;  // empty when the child ran to its end
+    std::map<long, std::string> pixels;
+    std::string states;
+    std::vector<long> sent;
+};
+
+Drawn DrawScene(const DotScene& scene, int width, int height, DotDrawing way)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    const ChildOutcome child = RunInChild([&] { DrawSceneInChild(scene, width, height, way); });
+    Drawn drawn;
+    if (child.exitCode != 0) drawn.failure = "exit code " + std::to_string(child.exitCode) + ": " + child.errors;
+    std::istringstream report(child.report);
+    std::string tag;
+    while (report >> tag) {
+        if (tag == "pixels") {
+            long frame = 0;
+            size_t size = 0;
+            report >> frame >> size;
+            report.get();
+            std::string bytes(size, '\0');
+            report.read(bytes.data(), std::streamsize(size));
+            drawn.pixels[frame] = bytes;
+        } else if (tag == "sent") {
+            long count = 0;
+            report >> count;
+            drawn.sent.push_back(count);
+        } else {
+            std::string line;
+            std::getline(report, line);
+            drawn.states += tag + line + "\n";
+        }
+    }
+    return drawn;
 }
 
 struct SceneAtSize {
@@ -219,23 +241,21 @@ class FastAndPlain : public ::testing::TestWithParam<SceneAtSize> {};
 TEST_P(FastAndPlain, SamePixelsAndStateOnEveryFrameLookedAt)
 {
     const SceneAtSize& p = GetParam();
-    char tmpl[] = "/tmp/tarnis-dots-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string plainDir = std::string(tmpl) + "/plain", fastDir = std::string(tmpl) + "/fast";
-    ASSERT_EQ(system(("mkdir -p " + plainDir + " " + fastDir).c_str()), 0);
-    ASSERT_TRUE(RunChild(p.scene, p.width, p.height, DotDrawing::Plain, plainDir));
-    ASSERT_TRUE(RunChild(p.scene, p.width, p.height, DotDrawing::Fast, fastDir));
+    const Drawn plain = DrawScene(p.scene, p.width, p.height, DotDrawing::Plain);
+    ASSERT_EQ(plain.failure, "");
+    const Drawn fast = DrawScene(p.scene, p.width, p.height, DotDrawing::Fast);
+    ASSERT_EQ(fast.failure, "");
 
     int framesShowingDots = 0;
     for (long f : p.scene.frames) {
-        const std::string plain = ReadFile(plainDir + "/" + std::to_string(f) + ".rgba");
-        const std::string fast = ReadFile(fastDir + "/" + std::to_string(f) + ".rgba");
-        ASSERT_EQ(plain.size(), size_t(p.width) * p.height * 4) << "frame " << f << " not drawn";
-        ASSERT_EQ(fast.size(), plain.size()) << "frame " << f;
+        const std::string& plainPixels = plain.pixels.count(f) ? plain.pixels.at(f) : std::string();
+        const std::string& fastPixels = fast.pixels.count(f) ? fast.pixels.at(f) : std::string();
+        ASSERT_EQ(plainPixels.size(), size_t(p.width) * p.height * 4) << "frame " << f << " not drawn";
+        ASSERT_EQ(fastPixels.size(), plainPixels.size()) << "frame " << f;
         long differing = 0, lit = 0;
-        for (size_t i = 0; i < plain.size(); i += 4) {
-            differing += std::memcmp(&plain[i], &fast[i], 3) != 0;
-            lit += plain[i + 2] != 0;
+        for (size_t i = 0; i < plainPixels.size(); i += 4) {
+            differing += std::memcmp(&plainPixels[i], &fastPixels[i], 3) != 0;
+            lit += plainPixels[i + 2] != 0;
         }
         EXPECT_EQ(differing, 0) << p.scene.name << " frame " << f << " at " << p.width << "x" << p.height;
         framesShowingDots += lit > 0;
@@ -243,22 +263,19 @@ TEST_P(FastAndPlain, SamePixelsAndStateOnEveryFrameLookedAt)
     // The pans look away from the figure at first and at last; the hold shows it.
     EXPECT_GE(framesShowingDots, 10);
     // The fast way really ran: plain sends every dot, the fast way fewer wherever dots show.
-    std::istringstream plainSent(ReadFile(plainDir + "/sent.txt")), fastSent(ReadFile(fastDir + "/sent.txt"));
+    ASSERT_EQ(plain.sent.size(), p.scene.frames.size());
+    ASSERT_EQ(fast.sent.size(), p.scene.frames.size());
     int fewer = 0;
-    for (long f : p.scene.frames) {
-        long plainCount = -1, fastCount = -1;
-        plainSent >> plainCount;
-        fastSent >> fastCount;
-        EXPECT_EQ(plainCount, 16257) << "frame " << f;
-        EXPECT_LE(fastCount, plainCount) << "frame " << f;
-        fewer += fastCount < plainCount;
+    for (size_t i = 0; i < p.scene.frames.size(); ++i) {
+        const long f = p.scene.frames[i];
+        EXPECT_EQ(plain.sent[i], 16257) << "frame " << f;
+        EXPECT_LE(fast.sent[i], plain.sent[i]) << "frame " << f;
+        fewer += fast.sent[i] < plain.sent[i];
     }
     EXPECT_GE(fewer, 10);
-    const std::string states = ReadFile(plainDir + "/states.txt");
-    EXPECT_EQ(ReadFile(fastDir + "/states.txt"), states);
+    EXPECT_EQ(fast.states, plain.states);
     // The bars leave the colour white; without them it would stay the last dot's.
-    EXPECT_NE(states.find("colour 1,1,1,1"), std::string::npos) << "the music's bars were not drawn";
-    ASSERT_EQ(system(("rm -rf " + std::string(tmpl)).c_str()), 0);
+    EXPECT_NE(plain.states.find("colour 1,1,1,1"), std::string::npos) << "the music's bars were not drawn";
 }
 
 const DotScene disc{"scene 02", InitScene02, stepFirstFrame(2),

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -18,6 +19,7 @@
 #include "ShowRunner.h"
 #include "SoundLibrary.h"
 #include "StepStart.h"
+#include "TestFolders.h"
 #include "Unit2.h"
 
 using namespace platform;
@@ -78,14 +80,19 @@ TEST(StepStart, EveryStepStartsAsTheTablesSay)
         {true, stepStartStates, "engine/StepStartStates.inc"},
         {false, silentStepStartStates, "engine/StepStartStatesSilent.inc"},
     };
+    // Both runs before any check: one that ended the test early would keep the second run from
+    // its part where the test is repeated for it (ChildProcess.h).
+    std::map<int, StepStartState> runs[std::size(cases)];
+    for (size_t i = 0; i < std::size(cases); ++i) runs[i] = StepStartsOfARun(cases[i].sound);
     const char* update = std::getenv("TARNIS_UPDATE_GOLDEN");
-    for (const Case& c : cases) {
-        std::map<int, StepStartState> states = StepStartsOfARun(c.sound);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        std::map<int, StepStartState>& states = runs[i];
         ASSERT_EQ(states.size(), 14u) << (c.sound ? "with music" : "without sound");
         if (update && std::strcmp(update, "1") == 0) {
             StepStartState table[14];
             for (int step = 1; step <= 14; ++step) table[step - 1] = states[step];
-            std::ofstream(std::string(TARNIS_SOURCE_DIR) + "/" + c.file) << StepStartStatesSource(table);
+            std::ofstream(SourceFolder() + "/" + c.file) << StepStartStatesSource(table);
             continue;
         }
         for (int step = 1; step <= 14; ++step)

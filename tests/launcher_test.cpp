@@ -2,8 +2,6 @@
 // layer, the choice it hands over, what it paints, and how a headless run answers it.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -15,6 +13,8 @@
 #include "DemoState.h"
 #include "Forms.h"
 #include "PngFile.h"
+#include "Process.h"
+#include "TestFolders.h"
 #include "Unit3.h"
 
 using namespace platform;
@@ -266,11 +266,10 @@ TEST_F(LauncherTest, PaintShowsTheCardWithItsPicturesAndTheBoxOverIt)
 // and click, and each missing picture is named once although the program makes two cards.
 TEST_F(LauncherTest, WithoutItsPicturesTheCardStillShowsGoAndSaysWhatIsMissingOnce)
 {
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    std::string empty = testing::TempDir() + "tarnis-no-data-XXXXXX";
-    ASSERT_NE(mkdtemp(empty.data()), nullptr);
-    ASSERT_EQ(chdir(empty.c_str()), 0);
+    const std::string here = CurrentFolder();
+    ASSERT_FALSE(here.empty());
+    const TemporaryFolder empty("tarnis-no-data-");
+    ASSERT_TRUE(EnterFolder(empty));
     testing::internal::CaptureStderr();
     {
         TForm3 shown, hidden;
@@ -297,8 +296,7 @@ TEST_F(LauncherTest, WithoutItsPicturesTheCardStillShowsGoAndSaysWhatIsMissingOn
         EXPECT_TRUE(shown.Closed());
     }
     std::string err = testing::internal::GetCapturedStderr();
-    ASSERT_EQ(chdir(here), 0);
-    rmdir(empty.c_str());
+    ASSERT_TRUE(EnterFolder(here));
     for (const char* file : {"background.png", "go.png", "email.png"}) {
         // Named once, with the reason: the folder has none of the pictures.
         std::string line = std::string("tarnis: cannot read the picture data/launcher/") + file + ": ";

@@ -10,8 +10,10 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -235,16 +237,55 @@ TEST(ModelWalk, OneBatchOfThreeCornersPerFaceInTableOrder)
     }
 }
 
+// Two pages of memory, the second one unreadable: a read past the first page's end faults.
+class GuardedPages {
+public:
+    GuardedPages()
+    {
+#ifdef _WIN32
+        SYSTEM_INFO system;
+        GetSystemInfo(&system);
+        page = system.dwPageSize;
+        memory = static_cast<char*>(VirtualAlloc(nullptr, 2 * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        DWORD before = 0;
+        guarded = memory && VirtualProtect(memory + page, page, PAGE_NOACCESS, &before);
+#else
+        page = size_t(sysconf(_SC_PAGESIZE));
+        void* pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        memory = pages == MAP_FAILED ? nullptr : static_cast<char*>(pages);
+        guarded = memory && mprotect(memory + page, page, PROT_NONE) == 0;
+#endif
+    }
+    ~GuardedPages()
+    {
+        if (!memory) return;
+#ifdef _WIN32
+        VirtualFree(memory, 0, MEM_RELEASE);
+#else
+        munmap(memory, 2 * page);
+#endif
+    }
+    GuardedPages(const GuardedPages&) = delete;
+    GuardedPages& operator=(const GuardedPages&) = delete;
+
+    bool Guarded() const { return guarded; }
+    // The first byte that cannot be read.
+    char* Guard() const { return memory + page; }
+
+private:
+    size_t page = 0;
+    char* memory = nullptr;
+    bool guarded = false;
+};
+
 // Entries 6 to 8 of a width-9 record are read only for texture coordinates that are sent: the
 // last record's entries 6 to 8 lie on a page that cannot be read, and the first record's hold
 // numbers outside any table.
 TEST(ModelWalk, NeverReadsTextureEntriesThatAreNotSent)
 {
-    const long page = sysconf(_SC_PAGESIZE);
-    char* memory = static_cast<char*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-    ASSERT_NE(memory, MAP_FAILED);
-    ASSERT_EQ(mprotect(memory + page, page, PROT_NONE), 0);
-    int16_t* faces = reinterpret_cast<int16_t*>(memory + page) - 15;  // record 1's entry 6 starts the page
+    const GuardedPages pages;
+    ASSERT_TRUE(pages.Guarded());
+    int16_t* faces = reinterpret_cast<int16_t*>(pages.Guard()) - 15;  // record 1's entry 6 starts the page
     const int16_t records[15] = {0, 1, 2, 0, 1, 2, 32767, -1, -32768, 2, 1, 0, 2, 1, 0};
     std::copy(records, records + 15, faces);
     const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
@@ -263,7 +304,6 @@ TEST(ModelWalk, NeverReadsTextureEntriesThatAreNotSent)
         EXPECT_EQ(std::count_if(recorder.calls.begin(), recorder.calls.end(), [](const Call& k) { return k.kind == 'T'; }), 0);
         EXPECT_EQ(recorder.calls[12].data, positions);  // record 1, corner 2: position 0
     }
-    munmap(memory, 2 * page);
 }
 
 // DrawModel through OpenGL: feedback mode returns each corner as GL saw it, lit by the normal

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,7 @@
 
 #include "Backend.h"
 #include "DemoState.h"
+#include "Environment.h"
 #include "Goldens.h"
 #include "Scene07.h"
 #include "Scene08.h"
@@ -28,6 +30,7 @@
 #include "Show.h"
 #include "ShowRunner.h"
 #include "SoundLibrary.h"
+#include "System.h"
 #include "Unit2.h"
 
 using namespace platform;
@@ -110,17 +113,20 @@ void ReportTextureUnits(long k)
 {
     std::ostringstream line;
     line.precision(9);
+    // Reached as the scene reaches it: the GL library of Windows exports only version 1.1's calls.
+    const auto activeTexture =
+        reinterpret_cast<PFNGLACTIVETEXTUREARBPROC>(platform::GetGLProcAddress("glActiveTextureARB"));
     GLint active = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
     line << "u " << k << " " << active - GL_TEXTURE0;
     for (GLenum unit : {GL_TEXTURE0, GL_TEXTURE1}) {
-        glActiveTexture(unit);
+        activeTexture(unit);
         GLfloat m[16];
         glGetFloatv(GL_TEXTURE_MATRIX, m);
         line << " " << int(glIsEnabled(GL_TEXTURE_2D));
         for (float x : m) line << " " << x;
     }
-    glActiveTexture(GLenum(active));
+    activeTexture(GLenum(active));
     Report(line.str());
 }
 
@@ -279,11 +285,11 @@ ShowRecord Play(bool music)
 // when the first context is made: in the show's child, which inherits them.
 ShowRecord PlayOnADriverWithoutMultitexture()
 {
-    setenv("MESA_EXTENSION_OVERRIDE", "-GL_ARB_multitexture", 1);
-    setenv("MESA_GL_VERSION_OVERRIDE", "1.2", 1);
+    SetEnvironment("MESA_EXTENSION_OVERRIDE", "-GL_ARB_multitexture");
+    SetEnvironment("MESA_GL_VERSION_OVERRIDE", "1.2");
     ShowRecord record = Play(false);
-    unsetenv("MESA_EXTENSION_OVERRIDE");
-    unsetenv("MESA_GL_VERSION_OVERRIDE");
+    SetEnvironment("MESA_EXTENSION_OVERRIDE", nullptr);
+    SetEnvironment("MESA_GL_VERSION_OVERRIDE", nullptr);
     return record;
 }
 
@@ -475,6 +481,10 @@ void ExpectStates(const ShowRecord& show, bool music)
 
 TEST(Scenes0708111315, SilentShowEndsWithAMessageOnADriverWithoutMultitexture)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Mesa takes its override settings from the environment of a Linux process; a Windows "
+                    "program's GL (the system's, or Wine's over Mesa) cannot be made to lack multitexturing by them";
+#endif
     const ShowRecord show = PlayOnADriverWithoutMultitexture();
     ASSERT_EQ(show.result.exitCode, 0) << show.result.errors;
 

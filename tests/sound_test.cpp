@@ -3,8 +3,9 @@
 // The MP3 files are made here from generated tones with the lame encoder.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -20,14 +22,28 @@
 #include <thread>
 #include <vector>
 
-#include "FifoReleaser.h"
+#include "Environment.h"
+#ifndef _WIN32
+#include "FifoReleaser.h"  // FIFOs are POSIX's: the case with one is left out on Windows
+#endif
+#include "Process.h"
 #include "Sound.h"
 #include "SoundLibrary.h"
 #include "SoundAnalysis.h"
+#include "SystemWords.h"
+#include "TestFolders.h"
 
 namespace {
 
 constexpr int mixRate = 44100;
+// Where the encoder's chatter goes, and a device that never ends.
+#ifdef _WIN32
+constexpr const char* nullDevice = "NUL";
+constexpr const char* endlessDevice = "NUL";
+#else
+constexpr const char* nullDevice = "/dev/null";
+constexpr const char* endlessDevice = "/dev/zero";
+#endif
 const double pi = std::acos(-1.0);
 
 // The centre frequency of a spectrum band at the mix rate.
@@ -47,15 +63,6 @@ double TestClock()
     return testNow;
 }
 
-std::string MakeTempDir()
-{
-    std::string pattern = testing::TempDir() + "tarnis-sound-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data())) return "";
-    return buf.data();
-}
-
 // Encodes the sum of the tones (the same in every channel) as an MP3 file.
 bool WriteMp3(const std::string& path, int rate, int channels, double seconds, const std::vector<Tone>& tones)
 {
@@ -72,8 +79,9 @@ bool WriteMp3(const std::string& path, int rate, int channels, double seconds, c
     }
     char command[1024];
     std::snprintf(command, sizeof command,
-                  "lame --quiet -r -s %g --bitwidth 16 --signed --little-endian -m %s -b %d '%s' '%s' 2>/dev/null",
-                  rate / 1000.0, channels == 1 ? "m" : "j", rate >= 32000 ? 192 : 64, raw.c_str(), path.c_str());
+                  "lame --quiet -r -s %g --bitwidth 16 --signed --little-endian -m %s -b %d \"%s\" \"%s\" 2>%s",
+                  rate / 1000.0, channels == 1 ? "m" : "j", rate >= 32000 ? 192 : 64, raw.c_str(), path.c_str(),
+                  nullDevice);
     bool ok = std::system(command) == 0;
     std::remove(raw.c_str());
     return ok;
@@ -138,7 +146,12 @@ class SoundTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir = MakeTempDir();
+#ifdef _WIN32
+        // Not a Windows program: where it is missing (under Wine always), there is no music to test with.
+        if (std::system("lame --version >NUL 2>&1") != 0)
+            GTEST_SKIP() << "the test music is encoded by lame, which is not on the PATH";
+#endif
+        dir = folder.path;
         ASSERT_FALSE(dir.empty());
         testNow = 0.0;
     }
@@ -146,9 +159,8 @@ protected:
     {
         FSOUND_Close();
         SoundLibraryUseVirtualClock(nullptr);
-        unsetenv("SDL_AUDIODRIVER");
-        unsetenv("SDL_DISKAUDIOFILE");
-        std::system(("rm -rf '" + dir + "'").c_str());
+        SetEnvironment("SDL_AUDIODRIVER", nullptr);
+        SetEnvironment("SDL_DISKAUDIOFILE", nullptr);
     }
     std::string Mp3(const std::string& name, int rate, int channels, double seconds, const std::vector<Tone>& tones)
     {
@@ -161,6 +173,7 @@ protected:
         SoundLibraryUseVirtualClock(TestClock);
         ASSERT_TRUE(FSOUND_Init(mixRate, 32, 0));
     }
+    TemporaryFolder folder{"tarnis-sound-"};
     std::string dir;
 };
 
@@ -364,44 +377,53 @@ TEST_F(SoundTest, BadMusicFilesLoadNothingAndSayWhy)
         const char* name;
         std::vector<unsigned char> bytes;  // written to the file for Kind::File
         Kind kind;
-        const char* reason;
+        std::string reason;
     };
     const Case cases[] = {
-        {"missing", {}, Kind::Missing, "No such file or directory"},
+        {"missing", {}, Kind::Missing, NoSuchFileWords()},
         {"empty", {}, Kind::File, "empty"},
         {"cut inside the first frame", std::vector<unsigned char>(goodBytes.begin(), goodBytes.begin() + 300),
          Kind::File, "no MPEG audio in it"},
         {"noise", noise, Kind::File, "no MPEG audio in it"},
         {"text", std::vector<unsigned char>(text.begin(), text.end()), Kind::File, "no MPEG audio in it"},
         {"directory", {}, Kind::Directory, "a directory, not a file"},
+#ifdef _WIN32
+        {"character device", {}, Kind::Device, "a device or a pipe, not a regular file"},
+#else
         {"FIFO", {}, Kind::Fifo, "a FIFO, not a regular file"},
         {"character device", {}, Kind::Device, "a device, not a regular file"},
+#endif
         {"larger than the cap (sparse)", {}, Kind::Oversized, "larger than 256 MiB"},
+#ifndef _WIN32  // no permission bits there
         {"unreadable", goodBytes, Kind::Unreadable, "Permission denied"},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // Root reads any file whatever its permissions.
-        if (c.kind == Kind::Unreadable && geteuid() == 0) continue;
-        std::string path = c.kind == Kind::Device ? "/dev/zero" : dir + "/bad.mp3";
-        if (c.kind != Kind::Device) std::system(("rm -rf '" + path + "'").c_str());
+        std::string path = c.kind == Kind::Device ? endlessDevice : dir + "/bad.mp3";
+        std::error_code ignored;
+        if (c.kind != Kind::Device) std::filesystem::remove_all(std::filesystem::u8path(path), ignored);
         if (c.kind == Kind::File || c.kind == Kind::Unreadable) WriteBytes(path, c.bytes);
-        if (c.kind == Kind::Unreadable) {
-            ASSERT_EQ(chmod(path.c_str(), 0), 0);
-        }
         if (c.kind == Kind::Directory) {
-            ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+            ASSERT_TRUE(MakeFolder(path));
         }
         if (c.kind == Kind::Oversized) {
             // Good music made longer than the cap with a hole: refused before a byte is read.
             WriteBytes(path, goodBytes);
-            ASSERT_EQ(truncate(path.c_str(), (off_t(256) << 20) + 1), 0);
+            std::filesystem::resize_file(std::filesystem::u8path(path), (std::uintmax_t(256) << 20) + 1);
+        }
+#ifndef _WIN32
+        // Root reads any file whatever its permissions.
+        if (c.kind == Kind::Unreadable && geteuid() == 0) continue;
+        if (c.kind == Kind::Unreadable) {
+            ASSERT_EQ(chmod(path.c_str(), 0), 0);
         }
         std::unique_ptr<FifoReleaser> fifo;
         if (c.kind == Kind::Fifo) {
             fifo = std::make_unique<FifoReleaser>(path, 1.0);
             ASSERT_TRUE(fifo->Made());
         }
+#endif
         testNow = 0.0;
         StartVirtual();
         FSOUND_DSP_SetActive(FSOUND_DSP_GetFFTUnit(), true);
@@ -409,7 +431,7 @@ TEST_F(SoundTest, BadMusicFilesLoadNothingAndSayWhy)
         FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, path.c_str(), FSOUND_LOOP_NORMAL, 0, 0);
         EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
         EXPECT_EQ(sample, nullptr);
-        EXPECT_STREQ(SoundLibraryLoadProblem(), c.reason);
+        EXPECT_EQ(SoundLibraryLoadProblem(), c.reason);
         EXPECT_EQ(FSOUND_PlaySound(0, sample), -1);
         testNow = 1.0;
         EXPECT_EQ(Largest(Spectrum()), 0.0f);
@@ -506,8 +528,8 @@ TEST_F(SoundTest, DeviceOutputIsTheMusicAtTheSetVolume)
     SoundLibraryUseVirtualClock(nullptr);
 
     std::string outFile = dir + "/device.raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", outFile.c_str(), 1);
+    SetEnvironment("SDL_AUDIODRIVER", "disk");
+    SetEnvironment("SDL_DISKAUDIOFILE", outFile.c_str());
     ASSERT_TRUE(FSOUND_Init(mixRate, 32, 0));
     sample = FSOUND_Sample_Load(FSOUND_FREE, path.c_str(), FSOUND_LOOP_NORMAL, 0, 0);
     ASSERT_NE(sample, nullptr);
@@ -593,12 +615,12 @@ TEST_F(SoundTest, WithoutADeviceTheMusicRunsSilently)
     };
     for (Case c : {Case{"no-such-driver", nullptr}, Case{"alsa", "/nonexistent/alsa.conf"}}) {
         SCOPED_TRACE(c.driver);
-        setenv("SDL_AUDIODRIVER", c.driver, 1);
-        if (c.alsaConfig) setenv("ALSA_CONFIG_PATH", c.alsaConfig, 1);
+        SetEnvironment("SDL_AUDIODRIVER", c.driver);
+        if (c.alsaConfig) SetEnvironment("ALSA_CONFIG_PATH", c.alsaConfig);
         testing::internal::CaptureStderr();
         bool started = FSOUND_Init(mixRate, 32, 0);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "tarnis: no audio device: the music plays silently\n");
-        unsetenv("ALSA_CONFIG_PATH");
+        SetEnvironment("ALSA_CONFIG_PATH", nullptr);
         ASSERT_TRUE(started);
         FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, path.c_str(), FSOUND_LOOP_NORMAL, 0, 0);
         ASSERT_NE(sample, nullptr);
@@ -621,9 +643,9 @@ TEST_F(SoundTest, WithoutADeviceTheMusicRunsSilently)
 
 TEST_F(SoundTest, DemoStartsPlaysAndStopsTheMusic)
 {
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(mkdir((dir + "/data").c_str(), 0755), 0);
+    const std::string cwd = CurrentFolder();
+    ASSERT_FALSE(cwd.empty());
+    ASSERT_TRUE(MakeFolder(dir + "/data"));
 
     struct Case {
         const char* name;
@@ -633,18 +655,16 @@ TEST_F(SoundTest, DemoStartsPlaysAndStopsTheMusic)
         SCOPED_TRACE(c.name);
         if (c.withMusic) Mp3("data/zxtune.mp3", 44100, 2, 1.0, {{BandHz(5), 0.5}});
         else std::remove((dir + "/data/zxtune.mp3").c_str());
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        ASSERT_TRUE(EnterFolder(dir));
         testNow = 0.0;
         SoundLibraryUseVirtualClock(TestClock);
         EXPECT_TRUE(StartSound());
         testing::internal::CaptureStderr();
         StartMusic();
         const std::string said = testing::internal::GetCapturedStderr();
-        char here[4096];
-        ASSERT_NE(getcwd(here, sizeof here), nullptr);
         EXPECT_EQ(said, c.withMusic ? std::string()
-                                    : "tarnis: cannot play the music " + std::string(here) +
-                                          "/data/zxtune.mp3: No such file or directory; the show plays silently\n");
+                                    : "tarnis: cannot play the music " + CurrentFolder() + "/data/zxtune.mp3: " +
+                                          NoSuchFileWords() + "; the show plays silently\n");
         SetSpectrumActive(true);
         testNow = 2.5;  // past the end of the piece: it loops
         EXPECT_NEAR(Spectrum()[5], c.withMusic ? 0.5f : 0.0f, 0.05f);
@@ -653,7 +673,7 @@ TEST_F(SoundTest, DemoStartsPlaysAndStopsTheMusic)
         EXPECT_EQ(Largest(Spectrum()), 0.0f);
         StopSound();
         EXPECT_EQ(Largest(Spectrum()), 0.0f);
-        ASSERT_EQ(chdir(cwd), 0);
+        ASSERT_TRUE(EnterFolder(cwd));
     }
 }
 

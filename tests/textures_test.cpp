@@ -5,9 +5,12 @@
 
 #include <turbojpeg.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -24,12 +27,17 @@
 
 #include "Backend.h"
 #include "DemoState.h"
-#include "FifoReleaser.h"
+#ifndef _WIN32
+#include "FifoReleaser.h"  // FIFOs are POSIX's: the cases with one are left out on Windows
+#endif
 #include "Forms.h"
 #include "OffscreenSurface.h"
 #include "PictureDecoder.h"
 #include "PngFile.h"
+#include "Process.h"
 #include "System.h"
+#include "SystemWords.h"
+#include "TestFolders.h"
 #include "Textures.h"
 
 using namespace platform;
@@ -106,23 +114,6 @@ std::vector<uint8_t> HugeGreyJpeg(int width, int height, bool progressive)
     return j;
 }
 
-// A fresh folder, removed with everything in it when the test is done.
-struct TempDir {
-    std::string path;
-    TempDir()
-    {
-        char pattern[] = "/tmp/tarnis-textures-XXXXXX";
-        const char* dir = mkdtemp(pattern);
-        EXPECT_NE(dir, nullptr);
-        path = dir ? dir : "";
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-    operator std::string() const { return path; }
-};
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
@@ -149,9 +140,15 @@ bool Render(const std::string& path, int texW, int texH, std::vector<uint8_t>& r
 
 long PeakResidentMiB()
 {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return long(counters.PeakWorkingSetSize >> 20);
+#else
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
+#endif
 }
 
 }  // namespace
@@ -230,7 +227,7 @@ TEST(ResamplePicture, ShrinkingAveragesAreasAndGrowingInterpolates)
 
 TEST(PictureDecoder, ReadsTheKindsOfJpegThatExist)
 {
-    const TempDir temp;
+    const TemporaryFolder temp("tarnis-textures-");
     const std::string dir = temp;
     struct Case {
         const char* what;
@@ -270,7 +267,7 @@ TEST(PictureDecoder, ReadsTheKindsOfJpegThatExist)
 
 TEST(PictureDecoder, HugePicturesDecodeScaledDownOrAreRefusedWithinBoundedMemory)
 {
-    const TempDir temp;
+    const TemporaryFolder temp("tarnis-textures-");
     const std::string dir = temp;
     const std::string baseline = dir + "/huge.jpg";
     const std::string progressive = dir + "/huge-progressive.jpg";
@@ -301,11 +298,11 @@ TEST(PictureDecoder, HugePicturesDecodeScaledDownOrAreRefusedWithinBoundedMemory
 
 TEST(PictureDecoder, RefusesWhatIsNotALocalJpegFile)
 {
-    const TempDir temp;
+    const TemporaryFolder temp("tarnis-textures-");
     const std::string dir = temp;
     const std::vector<uint8_t> good = FlatJpeg(16, 16, 1, 2, 3);
     std::vector<uint8_t> truncated(good.begin(), good.begin() + long(good.size() * 2 / 3));
-    mkdir((dir + "/folder.jpg").c_str(), 0755);
+    MakeFolder(dir + "/folder.jpg");
     WriteFile(dir + "/empty.jpg", {});
     WriteFile(dir + "/truncated.jpg", truncated);
     WriteFile(dir + "/text.jpg", std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o', '\n'});
@@ -314,10 +311,10 @@ TEST(PictureDecoder, RefusesWhatIsNotALocalJpegFile)
     struct Case {
         const char* what;
         std::string path;
-        const char* reason;
+        std::string reason;
     };
     const Case cases[] = {
-        {"missing", dir + "/missing.jpg", "No such file or directory"},
+        {"missing", dir + "/missing.jpg", NoSuchFileWords()},
         {"empty", dir + "/empty.jpg", "empty"},
         {"directory", dir + "/folder.jpg", "a directory, not a file"},
         {"text", dir + "/text.jpg", "not a JPEG picture (Not a JPEG file: starts with 0x68 0x65)"},
@@ -423,7 +420,7 @@ void ExpectColour(const TextureImage& t, Rgb c, const std::string& what)
 // data/01.jpg ... data/27.jpg as small flat pictures in their colours.
 void WriteDataFolder(const std::string& root)
 {
-    mkdir((root + "/data").c_str(), 0755);
+    MakeFolder(root + "/data");
     for (int file = 1; file <= 27; ++file) {
         char name[32];
         std::snprintf(name, sizeof name, "/data/%02d.jpg", file);
@@ -442,7 +439,7 @@ int FileOfSlot(int slot)
 
 TEST(LoadTextureFile, KeepsByteOrderRowOrderAndSizesInTheTexture)
 {
-    const TempDir temp;
+    const TemporaryFolder temp("tarnis-textures-");
     const std::string dir = temp;
     SetStartDirectory(dir);
     // 48 x 16: top half red | green, bottom half blue | white.
@@ -454,7 +451,7 @@ TEST(LoadTextureFile, KeepsByteOrderRowOrderAndSizesInTheTexture)
             rgb.insert(rgb.end(), {c.r, c.g, c.b});
         }
     }
-    mkdir((dir + "/data").c_str(), 0755);
+    MakeFolder(dir + "/data");
     WriteFile(dir + "/data/quad.jpg", EncodeJpeg(rgb, 48, 16, TJPF_RGB, TJSAMP_444, 100));
 
     FreshContext context;
@@ -500,7 +497,7 @@ TEST(LoadTextureFile, KeepsByteOrderRowOrderAndSizesInTheTexture)
 
 TEST(LoadTextureFile, PathsFailWithoutMakingATextureName)
 {
-    const TempDir temp;
+    const TemporaryFolder temp("tarnis-textures-");
     const std::string dir = temp;
     WriteDataFolder(dir);
     // As long as the start directory can be; with the file name the path passes PATH_MAX.
@@ -540,7 +537,7 @@ TEST(LoadTextureFile, PathsFailWithoutMakingATextureName)
 
 TEST(LoadAllTextures, BadInputInOneSlotShowsOneMessageAndLoadingGoesOn)
 {
-    const TempDir temp;
+    const TemporaryFolder temp("tarnis-textures-");
     const std::string dir = temp;
     WriteDataFolder(dir);
     SetStartDirectory(dir);
@@ -562,9 +559,11 @@ TEST(LoadAllTextures, BadInputInOneSlotShowsOneMessageAndLoadingGoesOn)
         std::string reason = {};  // when it fails: how standard error's reason begins
     };
     auto writes = [&](std::vector<uint8_t> bytes) { return [&, bytes] { WriteFile(slot5, bytes); }; };
+#ifndef _WIN32
     std::unique_ptr<FifoReleaser> fifo;
+#endif
     const Case cases[] = {
-        {"missing file", [&] {}, false, 0, 0, {}, "No such file or directory"},
+        {"missing file", [&] {}, false, 0, 0, {}, NoSuchFileWords()},
         {"empty file", writes({}), false, 0, 0, {}, "empty"},
         {"truncated JPEG", writes(std::vector<uint8_t>(noisy.begin(), noisy.begin() + long(noisy.size() / 2))), false,
          0, 0, {}, "cut short (Premature end of JPEG file)"},
@@ -576,10 +575,12 @@ TEST(LoadAllTextures, BadInputInOneSlotShowsOneMessageAndLoadingGoesOn)
          false, 0, 0, {}, "not a JPEG picture (Not a JPEG file: starts with 0x89 0x50)"},
         {"text named .jpg", writes({'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e', '\n'}), false, 0,
          0, {}, "not a JPEG picture (Not a JPEG file: starts with 0x6e 0x6f)"},
-        {"directory named .jpg", [&] { mkdir(slot5.c_str(), 0755); }, false, 0, 0, {}, "a directory, not a file"},
+        {"directory named .jpg", [&] { MakeFolder(slot5); }, false, 0, 0, {}, "a directory, not a file"},
+#ifndef _WIN32
         // Must not wait for a writer: the releaser frees a loader stuck in open after a second.
         {"FIFO named .jpg", [&] { fifo = std::make_unique<FifoReleaser>(slot5, 1.0); }, false, 0, 0, {},
          "a FIFO, not a regular file"},
+#endif
         {"huge progressive JPEG", writes(HugeGreyJpeg(20000, 20000, true)), false, 0, 0, {},
          "too large: 20000 x 20000 pixels need more than 256 MiB to decode"},
         {"grayscale JPEG", writes(EncodeJpeg(greyPixels, 32, 16, TJPF_GRAY, TJSAMP_GRAY)), true, 32, 16, {90, 90, 90}},
@@ -595,14 +596,16 @@ TEST(LoadAllTextures, BadInputInOneSlotShowsOneMessageAndLoadingGoesOn)
         c.make();
         std::memset(textureSlots, 0, sizeof textureSlots);
         FreshContext context;
-        const auto start = std::chrono::steady_clock::now();
+        [[maybe_unused]] const auto start = std::chrono::steady_clock::now();  // for the FIFO
         testing::internal::CaptureStderr();
         LoadAllTextures();
         const std::string said = testing::internal::GetCapturedStderr();
+#ifndef _WIN32
         if (fifo) {
             EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0) << c.what;
         }
         fifo.reset();
+#endif
 
         EXPECT_EQ(messageBoxes, c.loads ? 0 : 1) << c.what;
         // One line: the program, the file and why; then the box, as a headless run writes it.
@@ -635,7 +638,7 @@ TEST(LoadAllTextures, BadInputInOneSlotShowsOneMessageAndLoadingGoesOn)
 
 TEST(LoadAllTextures, AFileThatFillsSeveralSlotsIsNamedOnceAndEachSlotShowsItsBox)
 {
-    const TempDir temp;
+    const TemporaryFolder temp("tarnis-textures-");
     const std::string dir = temp;
     WriteDataFolder(dir);
     SetStartDirectory(dir);

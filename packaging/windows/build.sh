@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
-# build.sh [BUILD_DIR]  — the Windows programs, cross-built: the libraries from the cache (made
-# when missing, build-deps.sh), then tarnis.exe and tarnis-capture.exe in BUILD_DIR (default
-# build-win64/), statically linked. Prints nothing but what it builds and the folder.
+# build.sh [--tests] [BUILD_DIR]  — the Windows programs, cross-built: the libraries from the
+# cache (made when missing, build-deps.sh), then tarnis.exe and tarnis-capture.exe in BUILD_DIR
+# (default build-win64/), statically linked; with --tests also the unit test programs
+# (BUILD_DIR/tests/*_test.exe, run under Wine by tests/e2e/windows_unit.sh). Prints nothing but
+# what it builds and the folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+tests=0
+if [ "${1:-}" = --tests ]; then
+    tests=1
+    shift
+fi
 build=${1:-$root/build-win64}
 prefix=$(bash "$root/packaging/windows/build-deps.sh" | tail -n1)
 # A tree made against another prefix (the toolchain or a library changed) is made anew.
@@ -11,8 +18,13 @@ if [ -f "$build/CMakeCache.txt" ] && ! grep -qxF "TARNIS_WIN64_PREFIX:UNINITIALI
    && ! grep -qxF "TARNIS_WIN64_PREFIX:PATH=$prefix" "$build/CMakeCache.txt"; then
     rm -rf "$build"
 fi
-if [ ! -f "$build/CMakeCache.txt" ]; then
+# The test programs' targets come in once they are asked for (GoogleTest's sources are needed
+# from then on) and stay; they are built only when asked, so the programs alone stay quick.
+if [ ! -f "$build/CMakeCache.txt" ] || { [ "$tests" = 1 ] && ! grep -qxF "TARNIS_TESTS:BOOL=ON" "$build/CMakeCache.txt"; }; then
     cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/packaging/windows/mingw-w64.cmake" \
-        -DTARNIS_WIN64_PREFIX:PATH="$prefix" -DCMAKE_BUILD_TYPE=Release -DTARNIS_TESTS=OFF >/dev/null
+        -DTARNIS_WIN64_PREFIX:PATH="$prefix" -DCMAKE_BUILD_TYPE=Release -DTARNIS_TESTS=$([ "$tests" = 1 ] && echo ON || echo OFF) \
+        >/dev/null || { rm -f "$build/CMakeCache.txt"; exit 1; }  # configured again next time, not half
 fi
-cmake --build "$build" -j"${JOBS:-$(nproc)}" --target tarnis tarnis-capture show_pace
+targets=(tarnis tarnis-capture show_pace)
+[ "$tests" = 1 ] && targets+=(windows_tests)
+cmake --build "$build" -j"${JOBS:-$(nproc)}" --target "${targets[@]}"

@@ -1,22 +1,21 @@
-// ShowRunner — the player's show in a forked child, headless.
+// ShowRunner — the player's show in a child process, headless.
 #include "ShowRunner.h"
 
 #include <GL/gl.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "Backend.h"
+#include "ChildProcess.h"
 #include "DemoState.h"
 #include "Forms.h"
 #include "PngFile.h"
+#include "Process.h"
 #include "Sound.h"
 #include "SoundLibrary.h"
+#include "TestFolders.h"
 #include "Unit2.h"
 #include "Unit3.h"
 
@@ -24,23 +23,9 @@ using namespace platform;
 
 namespace {
 
-int reportFd = -1;
-
-std::string ReadAll(int fd)
-{
-    std::string out;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n > 0) out.append(buf, size_t(n));
-        else if (n == 0 || errno != EINTR) break;
-    }
-    return out;
-}
-
 [[noreturn]] void RunChild(const ShowRun& run)
 {
-    if (chdir(run.folder.empty() ? TARNIS_SOURCE_DIR : run.folder.c_str()) != 0) _exit(90);
+    if (!EnterFolder(run.folder.empty() ? SourceFolder() : run.folder)) std::_Exit(90);
     long frame = 0;
     HeadlessOptions options;
     options.width = run.width;
@@ -76,15 +61,14 @@ std::string ReadAll(int fd)
     Application->OnModalShown = AnswerLauncherWithGo;
     RunApplication();
     std::fflush(nullptr);
-    _exit(0);
+    std::_Exit(0);
 }
 
 }  // namespace
 
 void Report(const std::string& line)
 {
-    std::string l = line + "\n";
-    if (reportFd >= 0 && write(reportFd, l.data(), l.size()) < 0) _exit(91);
+    WriteChildReport(line + "\n");
 }
 
 void ReadReport(const std::string& report,
@@ -107,40 +91,10 @@ ShowResult RunShow(const ShowRun& run)
         result.errors = "RunShow: this test process already has a GL surface; run the show first";
         return result;
     }
-    int reportPipe[2], errorPipe[2];
-    if (pipe(reportPipe) != 0 || pipe(errorPipe) != 0) return result;
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid < 0) return result;
-    if (pid == 0) {
-        close(reportPipe[0]);
-        close(errorPipe[0]);
-        dup2(errorPipe[1], 2);
-        reportFd = reportPipe[1];
-        RunChild(run);
-    }
-    close(reportPipe[1]);
-    close(errorPipe[1]);
-    // Standard error is small; read the report fully, then what remains of the errors.
-    int flags = fcntl(errorPipe[0], F_GETFL);
-    fcntl(errorPipe[0], F_SETFL, flags | O_NONBLOCK);
-    std::string errors;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = read(reportPipe[0], buf, sizeof buf);
-        if (n > 0) result.report.append(buf, size_t(n));
-        else if (n == 0 || errno != EINTR) break;
-        ssize_t e;
-        while ((e = read(errorPipe[0], buf, sizeof buf)) > 0) errors.append(buf, size_t(e));
-    }
-    fcntl(errorPipe[0], F_SETFL, flags);
-    errors += ReadAll(errorPipe[0]);
-    close(reportPipe[0]);
-    close(errorPipe[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.errors = errors;
+    const ChildOutcome child = RunInChild([&run] { RunChild(run); });
+    result.exitCode = child.exitCode;
+    result.report = child.report;
+    result.errors = child.errors;
     return result;
 }
 
@@ -160,7 +114,7 @@ std::vector<unsigned char> ReadFrame(int width, int height)
 std::string CompareWithGolden(const std::string& name, int width, int height,
                               const std::vector<unsigned char>& rgba, int tolerance, double badFraction)
 {
-    std::string golden = std::string(TARNIS_SOURCE_DIR) + "/tests/golden/" + name + ".png";
+    std::string golden = SourceFolder() + "/tests/golden/" + name + ".png";
     const char* update = std::getenv("TARNIS_UPDATE_GOLDEN");
     if (update && std::strcmp(update, "1") == 0) {
         return WritePng(golden, width, height, rgba.data()) ? "" : "cannot write " + golden;
@@ -168,7 +122,7 @@ std::string CompareWithGolden(const std::string& name, int width, int height,
     int gw = 0, gh = 0;
     std::vector<unsigned char> expected;
     if (!ReadPng(golden, gw, gh, expected)) return "no golden picture " + golden + " (TARNIS_UPDATE_GOLDEN=1 makes it)";
-    std::string actual = std::string(TARNIS_BINARY_DIR) + "/" + name + ".actual.png";
+    std::string actual = BuildFolder() + "/" + name + ".actual.png";
     if (gw != width || gh != height) {
         WritePng(actual, width, height, rgba.data());
         return "size differs from " + golden + "; actual in " + actual;

@@ -1,6 +1,7 @@
 // ShowRunner — runs the player's show headless for a test, in a child process of its own (the
 // show's state is program-wide and plays once per process), with hooks after every show frame
-// and after every step; what the hooks Report() comes back to the test as text.
+// and after every step; what the hooks Report() comes back to the test as text. The child is
+// RunInChild's: see ChildProcess.h for what that asks of a test with more than one run.
 #pragma once
 
 #include <functional>
