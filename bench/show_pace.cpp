@@ -1,10 +1,11 @@
 // show_pace — how the whole show paces on the renderer at hand: the player's show run headless
 // with its music, as the capture tool runs it, every Nth show frame drawn in full and timed
 // (glFinish included: the frame is on the surface), the rest through the one-pixel scissor.
-// Per scene: median and 95th percentile of the frame's wall time, the main thread's CPU time,
-// and for the dot scenes the dots sent per frame; then the start-up from GO! to the show's
-// first frame and the peak resident memory. Prints a table and writes the figures as
-// tab-separated lines for docs/PERFORMANCE.md (bench/performance.sh).
+// Per scene and for the whole show: median and 95th percentile of the frame's wall time, the main
+// thread's CPU time, and for the dot scenes the dots sent per frame; then the start-up from GO! to
+// the show's first frame and the peak resident memory. Prints a table and writes the figures as
+// tab-separated lines for docs/PERFORMANCE.md (bench/performance.sh). --step plays one step of the
+// show alone, from its start state as the capture tool's --from does, for a profiler.
 // Depends on the headless backend and the whole program.
 #include <GL/gl.h>
 #ifdef _WIN32
@@ -47,7 +48,13 @@ long every = 4;
 long showFrame = 0;
 std::string currentScenes, previousScenes;
 std::map<std::string, SceneFrames> scenes;
+SceneFrames wholeShow;  // every timed frame, of every scene
+int onlyStep = 0;       // with --step: the step played alone
 double frameStart = 0.0, frameCpuStart = 0.0, goAt = 0.0, firstFrameAt = -1.0, goCpu = 0.0, firstFrameCpu = 0.0;
+// The span of the show frames played on the system's wall clock, which a profiler's samples can
+// be lined up with (perf record -k CLOCK_REALTIME); the same clock under Wine. Written with the
+// number of frames played in it.
+double playedFrom = 0.0, playedTo = 0.0;
 bool timedFrame = false;
 
 double Seconds(clockid_t clock)
@@ -105,7 +112,9 @@ void OnSwap()
     if (showFrame == 1) {
         firstFrameAt = wall;
         firstFrameCpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+        playedFrom = Seconds(CLOCK_REALTIME);
     }
+    playedTo = Seconds(CLOCK_REALTIME);
     currentScenes = ActiveSceneNumbers();
     // A scene's first frame also carries its Init; it is not timed.
     const bool firstOfScene = currentScenes != previousScenes;
@@ -115,6 +124,8 @@ void OnSwap()
         s.wallMs.push_back((wall - frameStart) * 1000.0);
         s.cpuMs.push_back((cpu - frameCpuStart) * 1000.0);
         if (showScene02 || showScene14) s.dotsSent.push_back(opaqueDotsSent);
+        wholeShow.wallMs.push_back(s.wallMs.back());
+        wholeShow.cpuMs.push_back(s.cpuMs.back());
     }
     ChooseNext(showFrame + 1);
 }
@@ -138,8 +149,14 @@ int main(int argc, char** argv)
             every = std::atol(argv[++i]);
         } else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) {
             out = argv[++i];
+        } else if (!std::strcmp(argv[i], "--step") && i + 1 < argc) {
+            onlyStep = FindStep(argv[++i]);
+            if (!onlyStep) {
+                std::fprintf(stderr, "show_pace: '%s' is no scene (01 to 15) or step name\n", argv[i]);
+                return 2;
+            }
         } else {
-            std::fprintf(stderr, "usage: show_pace [--every N] [--out FILE.tsv]\n");
+            std::fprintf(stderr, "usage: show_pace [--every N] [--out FILE.tsv] [--step SCENE|NAME]\n");
             return 2;
         }
     }
@@ -160,12 +177,15 @@ int main(int argc, char** argv)
     std::string renderer;
     onStepDone = [&renderer](int step) {
         if (renderer.empty()) renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        if (step == onlyStep) quitRequested = true;
     };
+    if (onlyStep) playerStart.step = onlyStep;
     const long residentBefore = ResidentKiB();
     RunApplication();
 
     const long peakKiB = ResidentKiB(true);
-    FILE* tsv = out ? std::fopen(out, "w") : nullptr;
+    // Binary: the same lines on both systems, for the scripts that read them.
+    FILE* tsv = out ? std::fopen(out, "wb") : nullptr;
     std::printf("renderer: %s; dots: %s; every %ld. frame drawn in full\n", renderer.c_str(),
                 dotDrawing == DotDrawing::Plain ? "plain" : "fast", every);
     std::printf("%-6s %6s %9s %9s %9s %9s   %s\n", "scene", "frames", "median", "p95", "cpu med", "cpu/wall",
@@ -183,6 +203,13 @@ int main(int argc, char** argv)
             std::fprintf(tsv, "scene\t%s\t%zu\t%.2f\t%.2f\t%.2f\t%s\n", name.c_str(), s.wallMs.size(), median, p95, cpu,
                          dots[0] ? dots : "-");
     }
+    if (!wholeShow.wallMs.empty()) {
+        const double median = Quantile(wholeShow.wallMs, 0.5), p95 = Quantile(wholeShow.wallMs, 0.95);
+        const double cpu = Quantile(wholeShow.cpuMs, 0.5);
+        std::printf("%-6s %6zu %7.2fms %7.2fms %7.2fms %8.0f%%\n", "show", wholeShow.wallMs.size(), median, p95, cpu,
+                    median > 0 ? 100.0 * cpu / median : 0.0);
+        if (tsv) std::fprintf(tsv, "show\t%zu\t%.2f\t%.2f\t%.2f\n", wholeShow.wallMs.size(), median, p95, cpu);
+    }
     const double startup = firstFrameAt >= 0 ? firstFrameAt - goAt : -1.0;
     const double startupCpu = firstFrameAt >= 0 ? firstFrameCpu - goCpu : -1.0;
     std::printf("start-up, GO! to the first frame of scene 01: %.3f s (CPU of all threads: %.3f s)\n", startup,
@@ -194,6 +221,7 @@ int main(int argc, char** argv)
         std::fprintf(tsv, "startupCpu\t%.3f\n", startupCpu);
         std::fprintf(tsv, "peakMB\t%.0f\n", peakKiB / 1024.0);
         std::fprintf(tsv, "renderer\t%s\n", renderer.c_str());
+        std::fprintf(tsv, "played\t%.6f\t%.6f\t%ld\n", playedFrom, playedTo, showFrame - 1);
         std::fclose(tsv);
     }
     return 0;

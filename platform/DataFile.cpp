@@ -30,14 +30,7 @@ namespace {
 // The system's own words for its last error.
 std::string LastError()
 {
-    wchar_t* text = nullptr;
-    const DWORD code = GetLastError();
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string words = text ? platform::Utf8Text(text) : "error " + std::to_string(code);
-    if (text) LocalFree(text);
-    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == '.')) words.pop_back();
-    return words;
+    return platform::SystemErrorText(GetLastError());
 }
 
 }  // namespace

@@ -25,6 +25,18 @@ inline std::string Utf8Text(const std::wstring& wide)
     return text;
 }
 
+// The system's own words for an error code (GetLastError's), without the closing full stop.
+inline std::string SystemErrorText(DWORD code)
+{
+    wchar_t* text = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string words = text ? Utf8Text(text) : "error " + std::to_string(code);
+    if (text) LocalFree(text);
+    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == '.')) words.pop_back();
+    return words;
+}
+
 }  // namespace platform
 
 #endif  // _WIN32

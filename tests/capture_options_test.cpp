@@ -21,7 +21,7 @@ TEST(CaptureOptions, ReadsEveryOption)
     ASSERT_TRUE(Parse({"--data", "d", "--size", "80x60", "--frames", "500", "--png", "p", "--shots", "3,10-12",
                        "--trace", "t.csv", "--no-sound", "-o", "v.webm", "--fps", "60", "--aspect", "keep",
                        "--ssaa", "2", "--crf", "23", "--preset", "slow", "--audio-bitrate", "256k", "--quiet",
-                       "--keep-partial", "--draw-all"},
+                       "--keep-partial", "--draw-all", "--ffmpeg", "/opt/ffmpeg 6/bin/ffmpeg"},
                       o, error))
         << error;
     EXPECT_EQ(o.dataDir, "d");
@@ -43,6 +43,7 @@ TEST(CaptureOptions, ReadsEveryOption)
     EXPECT_TRUE(o.quiet);
     EXPECT_TRUE(o.keepPartial);
     EXPECT_TRUE(o.drawAll);
+    EXPECT_EQ(o.ffmpeg, "/opt/ffmpeg 6/bin/ffmpeg");
 }
 
 TEST(CaptureOptions, DefaultsSuitPublishing)
@@ -96,6 +97,7 @@ TEST(CaptureOptions, RejectsMistakesWithAMessageNamingThem)
         {{"--png", "p", "--to", "01", "--shots", "1700"}, "asks for frame 1700, but this run ends at frame 1626 (--to)"},
         {{"-o", "v.mp4", "--max-rate", "12Q"}, "--max-rate"},
         {{"-o", "v.mp4", "--max-rate", "50k"}, "--max-rate"},
+        {{"-o", "v.mp4", "--ffmpeg", ""}, "bad --ffmpeg ''"},
     };
     for (const Case& c : cases) {
         CaptureOptions o;

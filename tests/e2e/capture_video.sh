@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The capture tool's video: 60 frames a second from the 100 of the show with the music in step,
-# codecs by container, a Ctrl+C or SIGTERM that leaves a playable file, an ffmpeg that dies or is
-# missing (exit 3, its words, nothing left behind), and the refusals (exit 2).
+# codecs by container, a Ctrl+C or SIGTERM that leaves a playable file, an ffmpeg that dies, is
+# missing or named by --ffmpeg (exit 3 with the program and its words, nothing left behind), and
+# the refusals (exit 2).
 set -euo pipefail
 build="$1"
 capture="$(cd "$build" && pwd)/tools/capture/tarnis-capture"
@@ -114,10 +115,45 @@ if mount -t tmpfs -o size=200k tmpfs "$work/full" 2>/dev/null; then
     [ -z "$left" ] || fail "full disk left $left"
 fi
 
+# The encoder program: none on the PATH, or --ffmpeg naming one by path (relative ones from the
+# caller's folder; used with none on the PATH) or by name on the PATH. One that cannot be started
+# is named with the reason: exit 3 before the show, nothing left behind.
+mkdir "$work/ff" "$work/ffout"
+ln -s "$(command -v ffmpeg)" "$work/ff/ffmpeg"
+ln -s "$(command -v ffmpeg)" "$work/ff/encoder"
+echo "not a program" >"$work/ff/notes.txt"
+echo "not a program either" >"$work/ff/script"
+chmod +x "$work/ff/script"
+while IFS='|' read -r path ffmpeg want; do
+    args=()
+    [ -n "$ffmpeg" ] && args=(--ffmpeg "$ffmpeg")
+    rm -rf "$work/ffout"/* "$work/ffout"/.[!.]*
+    set +e
+    (cd "$work" && PATH="$path" "$capture" --data "$repo" --size 32x24 --frames 5 --quiet "${args[@]}" \
+        -o "$work/ffout/show.mp4" 2>"$work/err")
+    rc=$?
+    set -e
+    case="--ffmpeg '$ffmpeg' with PATH=$path"
+    if [ "$want" = ok ]; then
+        [ "$rc" = 0 ] || fail "$case: exit $rc, $(cat "$work/err")"
+        [ "$(probe "$work/ffout/show.mp4" v:0 codec_name)" = h264 ] || fail "$case made no H.264 video"
+    else
+        [ "$rc" = 3 ] && grep -qF "$want" "$work/err" || fail "$case: exit $rc, $(cat "$work/err"), not '$want'"
+        [ -z "$(ls -A "$work/ffout")" ] || fail "$case left $(ls -A "$work/ffout" | tr '\n' ' ')"
+        echo "$case: $(cat "$work/err")"
+    fi
+done <<CASES
+/nonexistent||cannot start ffmpeg: there is no ffmpeg on the PATH; install ffmpeg, or give the program with --ffmpeg PATH
+/nonexistent|$(command -v ffmpeg)|ok
+/nonexistent|ff/ffmpeg|ok
+$work/ff|encoder|ok
+$work/ff|nowhere|cannot start ffmpeg: there is no nowhere on the PATH
+/nonexistent|$work/ff/missing/ffmpeg|cannot start ffmpeg ($work/ff/missing/ffmpeg): there is no such file
+/nonexistent|ff/notes.txt|cannot start ffmpeg ($work/ff/notes.txt): it is not executable
+/nonexistent|$work/ff|cannot start ffmpeg ($work/ff): it is a folder
+/nonexistent|$work/ff/script|cannot start ffmpeg ($work/ff/script): it is not a program this system can run
+CASES
 set +e
-PATH=/nonexistent "$capture" --data "$repo" --size 32x24 --frames 5 -o "$work/out/none.mp4" 2>"$work/err"
-rc=$?
-[ "$rc" = 3 ] && grep -q "cannot start ffmpeg" "$work/err" || fail "missing ffmpeg: exit $rc, $(cat "$work/err")"
 # A copy outside the build tree (which would find the repository's data) and no install on this
 # machine: nowhere holds data/.
 if [ ! -d /usr/local/share/tarnis/data ]; then

@@ -269,6 +269,14 @@ const Option optionTable[] = {
          }
          return ParseEncoderWord("--max-rate", v, o.maxRate, e);
      }},
+    {"--ffmpeg", "PATH", "the ffmpeg program for -o (default: " FFMPEG_PROGRAM " on the PATH)",
+     [](const std::string& v, CaptureOptions& o, std::string& e) {
+         if (v.empty()) {
+             e = "bad --ffmpeg '': give the ffmpeg program's path, or its name on the PATH";
+             return false;
+         }
+         return o.ffmpeg = v, true;
+     }},
     {"--quiet", nullptr, "no progress (by default a line on a terminal, periodic lines otherwise)",
      [](const std::string&, CaptureOptions& o, std::string&) { return o.quiet = true; }},
     {"--keep-partial", nullptr, "keep what was written when an output fails",

@@ -30,6 +30,7 @@ struct CaptureOptions {
     int crf = 18;
     std::string preset = "veryfast";
     std::string audioBitrate = "192k";
+    std::string ffmpeg;       // the encoder program: a path, or a name looked up on the PATH; empty: the default
     bool quiet = false;
     bool keepPartial = false;
     bool drawAll = false;     // draw every frame in full, even those no output shows
@@ -58,6 +59,13 @@ std::vector<std::string> CaptureOptionNames();
 // The usage text (--help): every option of the table with its meaning, the video formats and the
 // exit codes.
 std::string CaptureUsage();
+
+// The encoder program looked up on the PATH when --ffmpeg does not name one.
+#ifdef _WIN32
+#define FFMPEG_PROGRAM "ffmpeg.exe"
+#else
+#define FFMPEG_PROGRAM "ffmpeg"
+#endif
 
 // The video formats: the file name's ending, ffmpeg's muxer and the codecs used.
 struct VideoContainer {

@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "CaptureOptions.h"
@@ -123,12 +124,54 @@ HANDLE NullDevice(DWORD access)
     return CreateFileW(L"NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
 }
 
-// Starts ffmpeg (found on the PATH) with the given arguments, its standard input from stdinFd
-// (or NUL), its messages to logFd. It gets a process group of its own, so a Ctrl+C at the
-// console reaches only us and we decide how the file ends. -1 with an errno-like reason on failure.
-pid_t SpawnFfmpeg(std::vector<std::string> args, int stdinFd, int logFd, int& spawnError)
+// A name with a folder or a drive in it is a path; one without is looked up on the PATH.
+bool NamesPath(const std::string& program)
 {
-    args.insert(args.begin(), {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"});
+    return program.find_first_of("/\\:") != std::string::npos;
+}
+
+// The folders of the PATH, as the system lists them; names without an extension get .exe, and a
+// file there is the program when it is no folder.
+const char pathListSeparator = ';';
+const char folderSeparator = '\\';
+std::string PathVariable()
+{
+    std::wstring path(32767, L'\0');
+    path.resize(GetEnvironmentVariableW(L"PATH", path.data(), DWORD(path.size())));
+    std::string folders = platform::Utf8Text(path);
+    // Folders with a separator in their names come quoted.
+    folders.erase(std::remove(folders.begin(), folders.end(), '"'), folders.end());
+    return folders;
+}
+
+std::string ProgramFileName(const std::string& name)
+{
+    return name.find('.') == std::string::npos ? name + ".exe" : name;
+}
+
+bool IsProgramFile(const std::string& file)
+{
+    const DWORD attributes = GetFileAttributesW(platform::WideText(file).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Why CreateProcess could not start the program, in words a user can act on.
+std::string StartFailure(const std::string& program, DWORD code)
+{
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return "there is no such file";
+    if (IsFolder(program)) return "it is a folder";
+    // The system's words here hold a placeholder for the name.
+    if (code == ERROR_BAD_EXE_FORMAT || code == ERROR_EXE_MACHINE_TYPE_MISMATCH)
+        return "it is not a program this system can run";
+    return platform::SystemErrorText(code);
+}
+
+// Starts the encoder program with the given arguments, its standard input from stdinFd (or NUL),
+// its messages to logFd. It gets a process group of its own, so a Ctrl+C at the console reaches
+// only us and we decide how the file ends. -1 with the reason on failure.
+pid_t SpawnFfmpeg(const std::string& program, std::vector<std::string> args, int stdinFd, int logFd, std::string& why)
+{
+    args.insert(args.begin(), {program, "-nostdin", "-hide_banner", "-loglevel", "error", "-y"});
     if (stdinFd >= 0) args.erase(args.begin() + 1);  // the frames come on standard input
     std::wstring commandLine;
     for (const auto& a : args) commandLine += (commandLine.empty() ? L"" : L" ") + QuotedArgument(a);
@@ -144,15 +187,15 @@ pid_t SpawnFfmpeg(std::vector<std::string> args, int stdinFd, int logFd, int& sp
     startup.hStdOutput = output;
     startup.hStdError = messages;
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+    const BOOL started = CreateProcessW(platform::WideText(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                                         CREATE_NEW_PROCESS_GROUP | CREATE_NO_WINDOW, nullptr, nullptr, &startup,
                                         &process);
-    const DWORD why = GetLastError();
+    const DWORD code = GetLastError();
     for (HANDLE h : {input, messages}) SetHandleInformation(h, HANDLE_FLAG_INHERIT, 0);
     if (stdinFd < 0) CloseHandle(input);
     CloseHandle(output);
     if (!started) {
-        spawnError = why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND ? ENOENT : EIO;
+        why = StartFailure(program, code);
         return -1;
     }
     CloseHandle(process.hThread);
@@ -302,13 +345,49 @@ std::string KeepUnder(const std::string& from, const std::string& to)
 
 #else
 
-// Starts ffmpeg with the given arguments (no shell: paths are passed as they are), its standard
-// input from stdinFd (or /dev/null), its messages to logFd. It gets a process group of its own,
-// so a Ctrl+C at the terminal reaches only us and we decide how the file ends; the signals we
-// handle or ignore are set back to their defaults for it. -1 with errno's reason on failure.
-pid_t SpawnFfmpeg(std::vector<std::string> args, int stdinFd, int logFd, int& spawnError)
+bool NamesPath(const std::string& program)
 {
-    args.insert(args.begin(), {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"});
+    return program.find('/') != std::string::npos;
+}
+
+// The folders of the PATH; a file there is the program when it is an executable file.
+const char pathListSeparator = ':';
+const char folderSeparator = '/';
+std::string PathVariable()
+{
+    const char* path = std::getenv("PATH");
+    return path ? path : "/usr/local/bin:/usr/bin:/bin";
+}
+
+std::string ProgramFileName(const std::string& name)
+{
+    return name;
+}
+
+bool IsProgramFile(const std::string& file)
+{
+    struct stat st;
+    return stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(file.c_str(), X_OK) == 0;
+}
+
+// Why the program could not be started, in words a user can act on.
+std::string StartFailure(const std::string& program, int error)
+{
+    if (error == ENOENT) return "there is no such file";
+    if (error == EACCES && IsFolder(program)) return "it is a folder";
+    if (error == EACCES && access(program.c_str(), F_OK) == 0 && access(program.c_str(), X_OK) != 0)
+        return "it is not executable (" + std::string(std::strerror(error)) + ")";
+    if (error == ENOEXEC) return "it is not a program this system can run (" + std::string(std::strerror(error)) + ")";
+    return std::strerror(error);
+}
+
+// Starts the encoder program with the given arguments (no shell: paths are passed as they are),
+// its standard input from stdinFd (or /dev/null), its messages to logFd. It gets a process group
+// of its own, so a Ctrl+C at the terminal reaches only us and we decide how the file ends; the
+// signals we handle or ignore are set back to their defaults for it. -1 with the reason on failure.
+pid_t SpawnFfmpeg(const std::string& program, std::vector<std::string> args, int stdinFd, int logFd, std::string& why)
+{
+    args.insert(args.begin(), {program, "-nostdin", "-hide_banner", "-loglevel", "error", "-y"});
     if (stdinFd >= 0) args.erase(args.begin() + 1);  // the frames come on standard input
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -334,10 +413,12 @@ pid_t SpawnFfmpeg(std::vector<std::string> args, int stdinFd, int logFd, int& sp
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = -1;
-    spawnError = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    const int error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    return spawnError == 0 ? pid : -1;
+    if (error == 0) return pid;
+    why = StartFailure(program, error);
+    return -1;
 }
 
 // The wait status of a child, waited for through interruptions; its processor time is added
@@ -487,11 +568,42 @@ std::string KeepUnder(const std::string& from, const std::string& to)
 
 #endif
 
+// The program to start: a path as given, or a name found in a folder of the PATH (never the
+// current folder, which an empty entry would stand for); false with the reason.
+bool FindProgram(const std::string& name, std::string& program, std::string& why)
+{
+    if (NamesPath(name)) {
+        program = name;
+        return true;
+    }
+    const std::string file = ProgramFileName(name);
+    const std::string folders = PathVariable();
+    for (size_t start = 0; start < folders.size();) {
+        size_t end = folders.find(pathListSeparator, start);
+        if (end == std::string::npos) end = folders.size();
+        const std::string folder = folders.substr(start, end - start);
+        start = end + 1;
+        if (folder.empty()) continue;
+        const std::string candidate = folder + (folder.back() == folderSeparator ? "" : std::string(1, folderSeparator)) + file;
+        if (IsProgramFile(candidate)) {
+            program = candidate;
+            return true;
+        }
+    }
+    why = "there is no " + file + " on the PATH";
+    return false;
+}
+
 }  // namespace
 
 VideoWriter::~VideoWriter()
 {
     Abandon(false);
+}
+
+bool VideoWriter::NamesProgramPath(const std::string& program)
+{
+    return NamesPath(program);
 }
 
 bool VideoWriter::KnowsContainer(const std::string& p, std::string& error)
@@ -524,10 +636,18 @@ bool VideoWriter::Open(const std::string& p, const VideoSettings& s, std::string
     tempFinal = MakeTemporary(path, "part", error);
     if (tempFinal.empty()) return false;
 
+    // The encoder is found before anything is made for it.
+    const std::string wanted = settings.ffmpeg.empty() ? FFMPEG_PROGRAM : settings.ffmpeg;
+    std::string why;
+    if (!FindProgram(wanted, program, why)) {
+        error = "cannot start ffmpeg: " + why +
+                (settings.ffmpeg.empty() ? "; install ffmpeg, or give the program with --ffmpeg PATH" : "");
+        return false;
+    }
     logFd = OpenLog();
     int fds[2];
     if (logFd < 0 || !MakePipe(fds)) {
-        error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
+        error = "cannot start ffmpeg (" + program + "): " + std::strerror(errno);
         return false;
     }
     const VideoContainer& container = *ContainerFor(path);
@@ -556,13 +676,11 @@ bool VideoWriter::Open(const std::string& p, const VideoSettings& s, std::string
         args.insert(args.end(), {"-maxrate", settings.maxRate, "-bufsize", buffer});
     }
     args.insert(args.end(), {"-f", "matroska", tempVideo});
-    int spawnError = 0;
-    encoder = SpawnFfmpeg(args, fds[0], logFd, spawnError);
+    encoder = SpawnFfmpeg(program, args, fds[0], logFd, why);
     close(fds[0]);
     if (encoder < 0) {
         close(fds[1]);
-        error = std::string("cannot start ffmpeg: ") + std::strerror(spawnError) +
-                (spawnError == ENOENT ? " (is ffmpeg installed and on the PATH?)" : "");
+        error = "cannot start ffmpeg (" + program + "): " + why;
         return false;
     }
     pipeFd = fds[1];
@@ -709,10 +827,10 @@ bool VideoWriter::Finish(double startSeconds, std::string& error)
     // AVI carries H.264 in its stream form, not in the boxes Matroska keeps it in.
     if (std::strcmp(container.format, "avi") == 0) args.insert(args.end(), {"-bsf:v", "h264_mp4toannexb"});
     args.insert(args.end(), {"-f", container.format, tempFinal});
-    int spawnError = 0;
-    const pid_t mux = SpawnFfmpeg(args, -1, logFd, spawnError);
+    std::string why;
+    const pid_t mux = SpawnFfmpeg(program, args, -1, logFd, why);
     if (mux < 0) {
-        error = std::string("cannot start ffmpeg: ") + std::strerror(spawnError);
+        error = "cannot start ffmpeg (" + program + "): " + why;
         return false;
     }
     const int status = Wait(mux, &spent.encoderCpu);

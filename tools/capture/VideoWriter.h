@@ -25,11 +25,14 @@ struct VideoSettings {
     std::string preset = "veryfast";
     std::string audioBitrate = "192k";
     std::string maxRate;  // a bit-rate ceiling with the CRF (e.g. 12M); empty: none
+    std::string ffmpeg;   // the encoder: a path, or a name looked up on the PATH; empty: ffmpeg on the PATH
 };
 
 class VideoWriter {
 public:
     ~VideoWriter();
+    // Whether --ffmpeg's value is a path (taken as it stands) rather than a name looked up on the PATH.
+    static bool NamesProgramPath(const std::string& program);
     // Whether the file's extension names a container we write; false with a message otherwise.
     static bool KnowsContainer(const std::string& path, std::string& error);
     // Makes the temporaries and starts the encoder; false with a message.
@@ -62,6 +65,7 @@ private:
     std::string EncoderFailure(const std::string& what, int status);
 
     std::string path;
+    std::string program;  // the encoder's path, found when opening
     std::string tempVideo;
     std::string tempAudio;
     std::string tempFinal;

@@ -310,7 +310,16 @@ std::string FromCallersFolder(const std::string& path)
 {
     if (path.empty() || IsAbsolutePath(path)) return path;
     const std::string cwd = CurrentFolder();
-    return cwd.empty() ? path : cwd + "/" + path;
+    if (cwd.empty()) return path;
+#ifdef _WIN32
+    // A path from the root (\videos\show.mp4) lies on the caller's drive or share, wherever the
+    // tool goes afterwards.
+    if (path[0] == '\\' || path[0] == '/') {
+        const size_t root = cwd.size() > 1 && cwd[1] == ':' ? 2 : cwd.find_first_of("\\/", cwd.find_first_of("\\/", 2) + 1);
+        return cwd.substr(0, root) + path;
+    }
+#endif
+    return cwd + "/" + path;
 }
 
 // Whether this GL can draw the surface and the largest points the picture asks for; a
@@ -428,6 +437,8 @@ Stop ReadCommandLine(int argc, char** argv)
     options.pngDir = FromCallersFolder(options.pngDir);
     options.traceFile = FromCallersFolder(options.traceFile);
     options.videoFile = FromCallersFolder(options.videoFile);
+    // A path to the encoder is the caller's too; a bare name is looked up on the PATH.
+    if (VideoWriter::NamesProgramPath(options.ffmpeg)) options.ffmpeg = FromCallersFolder(options.ffmpeg);
     if (!options.videoFile.empty() && !VideoWriter::KnowsContainer(options.videoFile, error))
         return Refuse(exitUsage, error);
     return {};
@@ -482,6 +493,7 @@ Stop OpenOutputs()
         settings.preset = options.preset;
         settings.audioBitrate = options.audioBitrate;
         settings.maxRate = options.maxRate;
+        settings.ffmpeg = options.ffmpeg;
         std::string error;
         if (!run.video.Open(options.videoFile, settings, error)) {
             run.video.Abandon(false);
