@@ -30,7 +30,7 @@ if [ -f "$prefix/.complete" ]; then echo "$prefix"; exit 0; fi
 # An interrupted build goes on where it stopped: each library marks itself done in the prefix.
 work=$cache/work-$key
 mkdir -p "$prefix" "$work/src" "$work/apt/lists/partial" "$work/apt/sources.list.d"
-echo "Building the Windows libraries into $prefix (${sources[*]})" >&2
+echo "Building the Windows libraries into $prefix (${sources[*]}), side by side; their logs are in $work" >&2
 
 # Private apt: the system's sources as deb-src (in either of apt's two formats), lists and caches
 # of our own.
@@ -103,38 +103,35 @@ autotoolsBuild() {
         && make -j"$jobs" >&2 && make install >&2)
 }
 
+# Each library's recipe. They do not need each other, so they are built side by side (their
+# configure scripts keep one core busy at most), each with its output in a log of its own.
 # zlib (for libpng) is Debian's mingw-w64 build of the Linux build's zlib version.
-if [ ! -f "$prefix/.done-libsdl2" ]; then
+recipe_libsdl2() {
     src=$(unpack libsdl2)
     cmakeBuild "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_STATIC_PIC=OFF
-    touch "$prefix/.done-libsdl2"
-fi
-if [ ! -f "$prefix/.done-mpg123" ]; then
+}
+recipe_mpg123() {
     src=$(unpack mpg123)
     autotoolsBuild "$src" --disable-modules --disable-components --enable-libmpg123 \
         --with-cpu="${MPG123_CPU:-x86-64}"
-    touch "$prefix/.done-mpg123"
-fi
-if [ ! -f "$prefix/.done-libjpeg-turbo" ]; then
+}
+recipe_libjpeg-turbo() {
     src=$(unpack libjpeg-turbo)
     # Its own GNUInstallDirs takes relative folders from the current one: given whole.
     cmakeBuild "$src" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=ON -DWITH_JPEG8=OFF \
         -DCMAKE_INSTALL_LIBDIR="$prefix/lib" -DCMAKE_INSTALL_INCLUDEDIR="$prefix/include" \
         -DCMAKE_INSTALL_BINDIR="$prefix/bin" -DCMAKE_INSTALL_DATAROOTDIR="$prefix/share"
-    touch "$prefix/.done-libjpeg-turbo"
-fi
-if [ ! -f "$prefix/.done-libpng1.6" ]; then
+}
+recipe_libpng1.6() {
     src=$(unpack libpng1.6)
     cmakeBuild "$src" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
-    touch "$prefix/.done-libpng1.6"
-fi
-if [ ! -f "$prefix/.done-kissfft" ]; then
+}
+recipe_kissfft() {
     src=$(unpack kissfft)
     cmakeBuild "$src" -DKISSFFT_DATATYPE=float -DKISSFFT_STATIC=ON -DKISSFFT_TEST=OFF -DKISSFFT_TOOLS=OFF \
         -DKISSFFT_PKGCONFIG=ON
-    touch "$prefix/.done-kissfft"
-fi
-if [ ! -f "$prefix/.done-libglu" ]; then
+}
+recipe_libglu() {
     src=$(unpack libglu)
     # Windows' GL is opengl32, which no pkg-config file names: one says so for GLU's.
     mkdir -p "$prefix/lib/pkgconfig"
@@ -146,8 +143,28 @@ if [ ! -f "$prefix/.done-libglu" ]; then
         CPPFLAGS="-I$src/include -DWINGDIAPI= -DAPIENTRY= -include GL/gl.h -include GL/glext.h"
     # Its header takes mingw's _DLL (the C runtime is a DLL) for a GLU in a DLL: this one is linked in.
     sed -i 's/&& defined(_DLL)/\&\& defined(GLU_IMPORTED_FROM_DLL)/' "$prefix/include/GL/glu.h"
-    touch "$prefix/.done-libglu"
-fi
+}
+
+builds=()
+for name in libsdl2 mpg123 libjpeg-turbo libpng1.6 kissfft libglu; do
+    [ -f "$prefix/.done-$name" ] && continue
+    # A subshell of its own: the first failing step ends that library's build alone.
+    ( "recipe_$name"; touch "$prefix/.done-$name" ) >"$work/$name.log" 2>&1 &
+    builds+=("$!:$name")
+done
+failed=()
+for build in ${builds[@]+"${builds[@]}"}; do
+    wait "${build%%:*}" || failed+=("${build#*:}")
+done
+# What the recipes had to say beyond the build's own output (a tarball built without its patches).
+for build in ${builds[@]+"${builds[@]}"}; do
+    grep -h '^build-deps:' "$work/${build#*:}.log" >&2 || true
+done
+for name in ${failed[@]+"${failed[@]}"}; do
+    echo "build-deps: $name did not build; the end of its log ($work/$name.log):" >&2
+    tail -n 25 "$work/$name.log" >&2
+done
+[ ${#failed[@]} -eq 0 ] || exit 1
 
 touch "$prefix/.complete"
 rm -rf "$work"
