@@ -4,11 +4,10 @@
 // first activation plays the whole show.
 // Depends on platform/ and the two windows.
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "Backend.h"
+#include "CommandLine.h"
 #include "PictureFrame.h"
 #include "Process.h"
 #include "System.h"
@@ -87,47 +86,17 @@ int Usage(const std::string& problem)
 // code, or -1 when the show should start.
 int ReadCommandLine(int argc, char** argv)
 {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    PlayerRequest request = PlayerRequest::Play;
+    std::string problem;
+    if (!ParsePlayerOptions(argc, argv, playerStart, request, problem)) return Usage(problem);
+    if (request == PlayerRequest::Help) {
         std::fputs(playerUsage, stdout);
         std::fputs(playerHelp, stdout);
         return 0;
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    if (request == PlayerRequest::Version) {
         std::printf("tarnis %s\n", TARNIS_VERSION);
         return 0;
-    }
-    bool chose = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--help" || arg == "-h" || arg == "--version") return Usage("give " + arg + " on its own");
-        if (arg == "--fullscreen" || arg == "--window") {
-            if (chose) return Usage("give --fullscreen or --window, not both");
-            chose = true;
-            playerStart.skipCard = true;
-            playerStart.fullScreen = arg == "--fullscreen";
-        } else if (arg == "--loop") {
-            playerStart.loop = true;
-        } else if (arg == "--mute") {
-            playerStart.mute = true;
-        } else if (arg == "--scene") {
-            const int step = hasValue ? FindStep(argv[i + 1]) : 0;
-            if (!step)
-                return Usage(hasValue ? std::string("no scene '") + argv[i + 1] + "': give 1 to 15 or a step's name"
-                                      : "--scene needs a scene number or a step's name");
-            playerStart.step = step;
-            ++i;
-        } else if (arg == "--volume") {
-            char* end = nullptr;
-            const long volume = hasValue ? std::strtol(argv[i + 1], &end, 10) : -1;
-            if (!hasValue || *argv[i + 1] == '\0' || *end != '\0' || volume < 0 || volume > 100)
-                return Usage(hasValue ? std::string("bad --volume '") + argv[i + 1] + "': give 0 to 100"
-                                      : "--volume needs 0 to 100");
-            playerStart.volume = int(volume);
-            ++i;
-        } else {
-            return Usage("unknown option '" + arg + "'");
-        }
     }
     return -1;
 }

@@ -111,6 +111,46 @@ TEST(CaptureOptions, RejectsMistakesWithAMessageNamingThem)
     EXPECT_TRUE(Parse({"--frames", "100", "--png", "p", "--shots", "100"}, o, error)) << error;
 }
 
+// Every number the tool reads, given something no one means, in each place the option takes a
+// number: a usage error naming the option, never a wrapped or saturated value taken as meant.
+TEST(CaptureOptions, RefusesAbsurdNumbers)
+{
+    const std::string absurd[] = {
+        "99999999999999999999", "9223372036854775807", "-1",  "nan", "inf", "", "12abc", " 12", "+12", "0x10",
+        "2147483648",           "4294967297",          "-2147483649", "1e400", "1" + std::string(400, '0'),
+    };
+    struct Place {
+        const char* option;
+        const char* before;  // the number's place: before it ...
+        const char* after;   // ... and after it
+        std::vector<std::string> rest;  // what the command line needs besides
+    } places[] = {
+        {"--size", "", "x60", {"--trace", "t"}},        {"--size", "80x", "", {"--trace", "t"}},
+        {"--frames", "", "", {"--trace", "t"}},         {"--from", "", "s", {"--trace", "t"}},
+        {"--from", "", ":00", {"--trace", "t"}},        {"--from", "0:", "", {"--trace", "t"}},
+        {"--from", "", "", {"--trace", "t"}},           {"--to", "", "s", {"--trace", "t"}},
+        {"--to", "1:", "", {"--trace", "t"}},           {"--to", "", "", {"--trace", "t"}},
+        {"--shots", "", "", {"--png", "p"}},            {"--shots", "1-", "", {"--png", "p"}},
+        {"--shots", "", "-2", {"--png", "p"}},          {"--shots", "1,", "", {"--png", "p"}},
+        {"--fps", "", "", {"-o", "v.mp4"}},             {"--ssaa", "", "", {"-o", "v.mp4"}},
+        {"--crf", "", "", {"-o", "v.mp4"}},             {"--audio-bitrate", "", "k", {"-o", "v.mp4"}},
+        {"--audio-bitrate", "", "", {"-o", "v.mp4"}},   {"--max-rate", "", "M", {"-o", "v.mp4"}},
+        {"--max-rate", "", "k", {"-o", "v.mp4"}},       {"--max-rate", "", "", {"-o", "v.mp4"}},
+    };
+    for (const Place& place : places) {
+        for (const std::string& number : absurd) {
+            const std::string value = place.before + number + place.after;
+            std::vector<std::string> args = place.rest;
+            args.insert(args.end(), {place.option, value});
+            CaptureOptions o;
+            std::string error;
+            EXPECT_FALSE(Parse(args, o, error)) << place.option << " '" << value << "'";
+            EXPECT_NE(error.find(place.option), std::string::npos)
+                << "'" << error << "' should name " << place.option << " '" << value << "'";
+        }
+    }
+}
+
 TEST(CaptureOptions, FromAndToNameScenesStepsAndTimes)
 {
     struct Case {

@@ -2,12 +2,12 @@
 #include "CaptureOptions.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
 
+#include "CommandLine.h"
 #include "Show.h"
 
 const VideoContainer videoContainers[] = {
@@ -47,15 +47,6 @@ const EncoderPreset* FindEncoderPreset(const std::string& name)
     return nullptr;
 }
 
-static bool ParseLong(const std::string& s, long& value)
-{
-    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtol(s.c_str(), &end, 10);
-    return errno == 0 && end && *end == '\0';
-}
-
 bool ParseShotList(const std::string& text, std::set<long>& shots, std::string& error)
 {
     if (text.empty()) {
@@ -68,8 +59,8 @@ bool ParseShotList(const std::string& text, std::set<long>& shots, std::string& 
         std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         size_t dash = item.find('-');
         long a = 0, b = 0;
-        bool ok = dash == std::string::npos ? ParseLong(item, a) && (b = a, true)
-                                            : ParseLong(item.substr(0, dash), a) && ParseLong(item.substr(dash + 1), b);
+        bool ok = dash == std::string::npos ? ParseWholeNumber(item, a) && (b = a, true)
+                                            : ParseWholeNumber(item.substr(0, dash), a) && ParseWholeNumber(item.substr(dash + 1), b);
         if (!ok || a < 1 || b < a) {
             error = "bad frame or range in --shots: '" + item + "' (frames count from 1; ranges run low-high)";
             return false;
@@ -78,7 +69,11 @@ bool ParseShotList(const std::string& text, std::set<long>& shots, std::string& 
             error = "range too long in --shots: '" + item + "'";
             return false;
         }
-        for (long f = a; f <= b; ++f) shots.insert(f);
+        // Counted so that a range ending at the largest long never steps past it.
+        for (long f = a;; ++f) {
+            shots.insert(f);
+            if (f == b) break;
+        }
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
@@ -104,16 +99,17 @@ long ParseShowPoint(const std::string& when, bool last, std::string& error)
     }
     ok = ok && !text.empty() && text.find_first_not_of("0123456789.") == std::string::npos &&
          std::count(text.begin(), text.end(), '.') <= 1 && text != ".";
-    const double seconds = ok ? minutes * 60.0 + std::atof(text.c_str()) : -1.0;
-    const long frame = long(std::floor(seconds * 100.0 + 1e-6)) + 1;
-    if (!ok || frame > showFrameCount) {
+    // In ticks, compared with the show's length before it becomes a whole number: a time of
+    // many digits is far beyond any long.
+    const double ticks = ok ? (minutes * 60.0 + std::atof(text.c_str())) * 100.0 + 1e-6 : -1.0;
+    if (!ok || !(ticks < double(showFrameCount))) {
         error = "'" + when + "' is no scene (01 to 15), step name (" + std::string(showSteps[0].name) + ", " +
                 showSteps[1].name + ", ... see --list-scenes) or show time within " +
                 std::to_string(showFrameCount / 6000) + ":" + std::to_string(showFrameCount / 100 % 60) +
                 " (1:10.5 or 70.5s)";
         return 0;
     }
-    return frame;
+    return long(std::floor(ticks)) + 1;
 }
 
 namespace {
@@ -122,7 +118,7 @@ bool ParseSize(const std::string& v, CaptureOptions& o, std::string& error)
 {
     size_t x = v.find('x');
     long w = 0, h = 0;
-    if (x == std::string::npos || !ParseLong(v.substr(0, x), w) || !ParseLong(v.substr(x + 1), h) || w < 1 || h < 1 ||
+    if (x == std::string::npos || !ParseWholeNumber(v.substr(0, x), w) || !ParseWholeNumber(v.substr(x + 1), h) || w < 1 || h < 1 ||
         w > 16384 || h > 16384) {
         error = "bad --size '" + v + "': give WIDTHxHEIGHT, each 1 to 16384";
         return false;
@@ -137,7 +133,7 @@ bool ParseWhole(const std::string& name, const std::string& v, long low, long hi
                 const char* expected, std::string& error)
 {
     long n = 0;
-    if (!ParseLong(v, n) || n < low || n > high) {
+    if (!ParseWholeNumber(v, n) || n < low || n > high) {
         error = "bad " + name + " '" + v + "': " + expected;
         return false;
     }
@@ -222,7 +218,7 @@ const Option optionTable[] = {
     {"--fps", "N", "video frames per second: 100 (one per show frame), 60, 50 or 30",
      [](const std::string& v, CaptureOptions& o, std::string& e) {
          long n = 0;
-         bool ok = ParseLong(v, n) && (n == 100 || n == 60 || n == 50 || n == 30);
+         bool ok = ParseWholeNumber(v, n) && (n == 100 || n == 60 || n == 50 || n == 30);
          if (!ok) e = "bad --fps '" + v + "': give 100, 60, 50 or 30";
          o.fps = int(n);
          return ok;
@@ -247,7 +243,7 @@ const Option optionTable[] = {
      [](const std::string& v, CaptureOptions& o, std::string& e) {
          long n = 0;
          std::string digits = !v.empty() && (v.back() == 'k' || v.back() == 'K') ? v.substr(0, v.size() - 1) : v;
-         bool ok = ParseLong(digits, n) && n > 0 && (digits.size() < v.size() ? n >= 8 && n <= 1024
+         bool ok = ParseWholeNumber(digits, n) && n > 0 && (digits.size() < v.size() ? n >= 8 && n <= 1024
                                                                              : n >= 8000 && n <= 1024000);
          if (!ok) {
              e = "bad --audio-bitrate '" + v + "': give bits per second, e.g. 192k (8k to 1024k)";
@@ -260,7 +256,7 @@ const Option optionTable[] = {
          long n = 0;
          const char unit = v.empty() ? 0 : char(std::toupper(static_cast<unsigned char>(v.back())));
          const bool scaled = unit == 'K' || unit == 'M';
-         const double bits = ParseLong(scaled ? v.substr(0, v.size() - 1) : v, n)
+         const double bits = ParseWholeNumber(scaled ? v.substr(0, v.size() - 1) : v, n)
                                  ? double(n) * (unit == 'M' ? 1e6 : unit == 'K' ? 1e3 : 1.0)
                                  : 0.0;
          if (bits < 100e3 || bits > 1000e6) {
