@@ -14,9 +14,19 @@ using namespace platform;
 
 namespace {
 
+// Makes a headless backend the active one. Each stays for the program's life, as the program's
+// own one does (forms made with it may still point at it), and reachable, so a leak checker
+// tells these apart from a real leak.
+void UseHeadlessBackend(const HeadlessOptions& options)
+{
+    static std::vector<Backend*> made;
+    made.push_back(CreateHeadlessBackend(options));
+    SetBackend(made.back());
+}
+
 class FormsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { SetBackend(CreateHeadlessBackend(HeadlessOptions{})); }
+    static void SetUpTestSuite() { UseHeadlessBackend(HeadlessOptions{}); }
 };
 
 TEST_F(FormsTest, TimerTicksOncePerDueTimeCoalescesLateTicksAndDoesNotDrift)
@@ -100,7 +110,7 @@ TEST_F(FormsTest, FullScreenFallsBackToTheDesktopsOwnWhereThe800By600ModeIsMissi
         options.onMessageBox = [&](const char* text, const char* caption) {
             boxes.push_back(std::string(caption) + ": " + text);
         };
-        SetBackend(CreateHeadlessBackend(options));
+        UseHeadlessBackend(options);
         boxes.clear();
         Application->Terminated = false;
         TForm1 form;
@@ -114,7 +124,7 @@ TEST_F(FormsTest, FullScreenFallsBackToTheDesktopsOwnWhereThe800By600ModeIsMissi
         form.DispatchKeyDown(VK_F11, TShiftState{});
         EXPECT_EQ(form.DesktopFullScreen, false) << c.displayWidth;
     }
-    SetBackend(CreateHeadlessBackend(HeadlessOptions{}));
+    UseHeadlessBackend(HeadlessOptions{});
 }
 
 }  // namespace
