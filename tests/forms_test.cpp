@@ -19,9 +19,10 @@ namespace {
 // tells these apart from a real leak.
 void UseHeadlessBackend(const HeadlessOptions& options)
 {
-    static std::vector<Backend*> made;
-    made.push_back(CreateHeadlessBackend(options));
-    SetBackend(made.back());
+    // Never destroyed: the leak check runs after the static destructors.
+    static auto* made = new std::vector<Backend*>;
+    made->push_back(CreateHeadlessBackend(options));
+    SetBackend(made->back());
 }
 
 class FormsTest : public ::testing::Test {
