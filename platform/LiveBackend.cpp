@@ -40,6 +40,7 @@
 #include "Report.h"
 #include "System.h"
 #include "WaylandSeat.h"
+#include "WindowGone.h"
 
 namespace platform {
 
@@ -208,6 +209,7 @@ public:
             for (SDL_Window* w : doomed) SDL_DestroyWindow(w);
             doomed.clear();
         }
+        CloseGoneWindows(app);
     }
 
     bool PollEndRequest(TApplication& app) override
@@ -244,6 +246,7 @@ public:
         if (!form.Handle() && !CreateNativeWindow(form, false)) {
             // Nobody could answer a window that is not there: the run ends, saying why.
             std::fprintf(stderr, "tarnis: cannot open the window \"%s\": %s\n", WindowTitle(form), SDL_GetError());
+            Application->CannotPlay = true;
             Application->Terminate();
             return;
         }
@@ -337,8 +340,12 @@ public:
     HGLRC CreateGLContext(HDC dc) override
     {
         if (!dc || !dc->form->Handle()) return nullptr;
+        SDL_ClearError();
         SDL_GLContext context = SDL_GL_CreateContext(dc->form->Handle()->window);
-        if (!context) return nullptr;
+        if (!context) {
+            std::fprintf(stderr, "tarnis: cannot create an OpenGL context: %s\n", SDL_GetError());
+            return nullptr;
+        }
         // No vsync: the frame timer alone sets the pace of the show.
         SDL_GL_SetSwapInterval(0);
         auto* rc = new RenderContext;
@@ -439,6 +446,7 @@ private:
             return false;
         }
         videoReady = true;
+        WatchForGoneWindows();
         return true;
     }
 
@@ -478,6 +486,7 @@ private:
             }
             // Above the environment's own choice, which SDL would otherwise read again.
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+            SDL_ClearError();
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
             // Name the display the driver looked for, as the drivers tried below do.
             const char* display = drivers == "x11" ? std::getenv("DISPLAY") : nullptr;
@@ -490,6 +499,7 @@ private:
 #ifdef _WIN32
         // Windows has its one video system, always there for a person's session.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "windows");
+        SDL_ClearError();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
         reason = std::string("windows: ") + SDL_GetError();
         return false;
@@ -507,6 +517,7 @@ private:
                 continue;
             }
             SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.name);
+            SDL_ClearError();
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
             reason += std::string(reason.empty() ? "" : "; ") + driver.name + " (" + value + "): " + SDL_GetError();
         }
@@ -555,6 +566,9 @@ private:
     bool CreateNativeWindow(TForm& form, bool withGL)
     {
         if (!InitVideo()) return false;
+        // SDL's error text is only ever set, never cleared: what the callers quote must be this
+        // window's failure, not one left over from an earlier call (a missing udev, say).
+        SDL_ClearError();
         Uint32 flags = SDL_WINDOW_HIDDEN;
         // A GL surface is drawn in real pixels on a HiDPI desktop.
         if (withGL) flags |= SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -623,6 +637,7 @@ private:
             native->hitTest = true;
         form.SetHandle(native);
         windows[SDL_GetWindowID(window)] = &form;
+        RegisterWindow(window);
         return true;
     }
 
@@ -657,13 +672,18 @@ private:
 
     SDL_Window* CreateShapedWindow(TForm& form, int x, int y, Uint32 flags, bool& shaped)
     {
+        SDL_ClearError();
         SDL_Window* window = SDL_CreateShapedWindow(WindowTitle(form), unsigned(x), unsigned(y),
                                                     unsigned(form.ClientWidth), unsigned(form.ClientHeight), flags);
         if (!window) {
-            std::fprintf(stderr, "tarnis: no shaped windows here (%s); the window is shown whole\n", SDL_GetError());
+            // Some drivers (the dummy one) refuse without a word.
+            const char* why = SDL_GetError();
+            std::fprintf(stderr, "tarnis: no shaped windows here%s%s%s; the window is shown whole\n", *why ? " (" : "", why,
+                         *why ? ")" : "");
             return nullptr;
         }
         // The shape is cut from the form's picture: its pixels of the transparent colour go.
+        SDL_ClearError();
         TCanvas canvas(form.ClientWidth, form.ClientHeight);
         form.Paint(canvas);
         SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(canvas.Pixels.data(), canvas.Width, canvas.Height,
@@ -698,6 +718,7 @@ private:
         if (!w || w->gl) return;
         TCanvas canvas(form.ClientWidth, form.ClientHeight);
         form.Paint(canvas);
+        SDL_ClearError();
         if (form.TransparentColor && !w->shaped) HideTransparentColor(canvas, form, w->seeThrough);
         SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(canvas.Pixels.data(), canvas.Width, canvas.Height,
                                                                   32, canvas.Width * 4, SDL_PIXELFORMAT_RGBA32);
@@ -768,6 +789,25 @@ private:
         if (width > 0 && height > 0) form.DispatchResize(width, height);
     }
 
+    // A window that another program destroyed ends as a close from the desktop would, past the
+    // demo window's Alt+F4 veto (there is nothing left to go on showing in).
+    void CloseGoneWindows(TApplication& app)
+    {
+        std::vector<TForm*> gone;
+        for (const auto& [id, form] : windows)
+            if (form->Handle() && WindowIsGone(form->Handle()->window)) gone.push_back(form);
+        for (TForm* form : gone) {
+            SDL_Window* window = form->Handle()->window;
+            if (!FormOf(app, SDL_GetWindowID(window)) ||
+                std::find(goneClosed.begin(), goneClosed.end(), window) != goneClosed.end())
+                continue;
+            goneClosed.push_back(window);
+            std::fprintf(stderr, "tarnis: the window \"%s\" was destroyed by another program\n", WindowTitle(*form));
+            form->Close();
+            if (form == app.MainForm) app.Terminate();
+        }
+    }
+
     TForm* FormOf(TApplication& app, Uint32 windowId)
     {
         auto it = windows.find(windowId);
@@ -832,6 +872,7 @@ private:
                 DispatchResize(*form);
             break;
         }
+        case SDL_SYSWMEVENT: NoteWindowSystemEvent(e); break;
         case SDL_QUIT:
             // The desktop asks the program to end: a close request to the main form.
             if (app.MainForm) app.MainForm->Close();
@@ -850,6 +891,7 @@ private:
     std::map<Uint32, TForm*> windows;
     bool insideHitTest = false;
     std::vector<SDL_Window*> doomed;  // destroyed once SDL has let go of them
+    std::vector<SDL_Window*> goneClosed;  // destroyed by another program, their forms told once
     SDL_Cursor* handCursor = nullptr;
     TCursor cursorShown = TCursor::crDefault;
 

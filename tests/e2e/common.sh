@@ -69,6 +69,53 @@ start_x() {
     export DISPLAY=":$(head -n1 "$work/display")"
 }
 
+# start_xorg: Xorg with its dummy driver, a screen that starts at 1280x1024 and also has an
+# 800x600 mode, so that the display mode really switches (Xvfb has one mode only).
+start_xorg() {
+    [ -x /usr/lib/xorg/Xorg ] && [ -f /usr/lib/xorg/modules/drivers/dummy_drv.so ] ||
+        fail "needs Xorg and its dummy driver (xserver-xorg-core, xserver-xorg-video-dummy)"
+    cat >"$work/xorg.conf" <<'EOF'
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoAddGPU" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 65536
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0 - 1000.0
+    VertRefresh 5.0 - 200.0
+    Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
+    Modeline "1280x1024" 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Modes "1280x1024" "800x600"
+        Virtual 1280 1024
+    EndSubSection
+EndSection
+EOF
+    # As start_x does for Xvfb: a display number of its own, and no reset between players.
+    Xorg -displayfd 7 -config "$work/xorg.conf" -noreset -nolisten tcp -logfile "$work/xorg.log" \
+        7>"$work/display" >"$work/xorg.out" 2>&1 &
+    xvfb_pid=$!
+    wait_until 120 test -s "$work/display" || fail "Xorg did not start" "$work/xorg.log"
+    export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# root_size: the screen's size now (WxH); root_is WxH: whether it is that.
+root_size() { xwininfo -root | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
+root_is() { [ "$(root_size)" = "$1" ]; }
+
 # stop_x: ends the server start_x started and waits until it has gone.
 stop_x() {
     end_pid "$xvfb_pid"

@@ -7,48 +7,9 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 source "$(dirname "$0")/common.sh"
 
-[ -x /usr/lib/xorg/Xorg ] && [ -f /usr/lib/xorg/modules/drivers/dummy_drv.so ] ||
-    fail "needs Xorg and its dummy driver (xserver-xorg-core, xserver-xorg-video-dummy)"
-cat >"$work/xorg.conf" <<'EOF'
-Section "ServerFlags"
-    Option "AutoAddDevices" "false"
-    Option "AutoAddGPU" "false"
-    Option "DontVTSwitch" "true"
-EndSection
-Section "Device"
-    Identifier "dummy"
-    Driver "dummy"
-    VideoRam 65536
-EndSection
-Section "Monitor"
-    Identifier "monitor"
-    HorizSync 5.0 - 1000.0
-    VertRefresh 5.0 - 200.0
-    Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
-    Modeline "1280x1024" 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync
-EndSection
-Section "Screen"
-    Identifier "screen"
-    Device "dummy"
-    Monitor "monitor"
-    DefaultDepth 24
-    SubSection "Display"
-        Depth 24
-        Modes "1280x1024" "800x600"
-        Virtual 1280 1024
-    EndSubSection
-EndSection
-EOF
-# As start_x does for Xvfb: a display number of its own, and no reset between players.
-Xorg -displayfd 7 -config "$work/xorg.conf" -noreset -nolisten tcp -logfile "$work/xorg.log" \
-    7>"$work/display" >"$work/xorg.out" 2>&1 &
-xvfb_pid=$!
-wait_until 120 test -s "$work/display" || fail "Xorg did not start" "$work/xorg.log"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xorg
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
-root_size() { xwininfo -root | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
-root_is() { [ "$(root_size)" = "$1" ]; }
 [ "$(root_size)" = 1280x1024 ] || fail "the display starts at $(root_size)"
 
 # run_show KEYS: the player's card gets KEYS, then GO!; prints the demo window's id.
