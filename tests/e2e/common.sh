@@ -55,15 +55,18 @@ wait_until() {
     "$@"
 }
 
-# start_x [WxH]: a screen of this size (1280x1024 unless given).
+# start_x [WxH [ARG...]]: a screen of this size (1280x1024 unless given); further arguments go to
+# Xvfb (-extension GLX: a server without OpenGL).
 start_x() {
+    local size="${1:-1280x1024}"
+    shift || true
     # -displayfd: the server takes a display number no other server holds (its lock file is made
     # atomically), so scripts run side by side, and says which once it takes connections. A
     # script that starts a second server must not read the first one's number. -noreset: the
     # server does not reset when its last client leaves, which would refuse a client connecting
     # in that moment (the scripts start one player after another).
     rm -f "$work/display"
-    Xvfb -displayfd 7 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 7>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 7 -screen 0 "${size}x24" -nolisten tcp -noreset "$@" 7>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     wait_until 120 test -s "$work/display" || fail "Xvfb did not start" "$work/xvfb.log"
     export DISPLAY=":$(head -n1 "$work/display")"
@@ -109,7 +112,8 @@ EOF
         7>"$work/display" >"$work/xorg.out" 2>&1 &
     xvfb_pid=$!
     wait_until 120 test -s "$work/display" || fail "Xorg did not start" "$work/xorg.log"
-    export DISPLAY=":$(head -n1 "$work/display")"
+    DISPLAY=":$(head -n1 "$work/display")"
+    export DISPLAY
 }
 
 # root_size: the screen's size now (WxH); root_is WxH: whether it is that.

@@ -48,11 +48,7 @@ echo "ok: dummy driver: $(grep "no shaped windows" "$work/stderr")"
 stop_x
 
 # 3. No OpenGL: an X server without GLX. The window cannot be opened; one box, exit 1.
-rm -f "$work/display"
-Xvfb -displayfd 7 -screen 0 1280x1024x24 -extension GLX -nolisten tcp -noreset 7>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_until 120 test -s "$work/display" || fail "Xvfb did not start" "$work/xvfb.log"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_x 1280x1024 -extension GLX
 "$build"/tarnis --window 2>"$work/stderr" &
 player=$!
 answer_box "no GLX"
