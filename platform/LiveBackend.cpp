@@ -252,6 +252,7 @@ public:
         }
         SDL_ShowWindow(form.Handle()->window);
         SDL_RaiseWindow(form.Handle()->window);
+        focusWanted = SDL_GetWindowID(form.Handle()->window);
         // A window that is shown is the active one and takes the keyboard, with a window manager
         // (which may not hand the focus over from a window that just went) or without one.
         SDL_SetWindowInputFocus(form.Handle()->window);
@@ -818,27 +819,38 @@ private:
         return nullptr;
     }
 
+    // A key pressed the moment a window appears reaches SDL before the window's focus does, and
+    // names no window: it is meant for the window that has, or is about to get, the keyboard.
+    TForm* KeyFormOf(TApplication& app, Uint32 windowId)
+    {
+        if (windowId != 0) return FormOf(app, windowId);
+        if (SDL_Window* focus = SDL_GetKeyboardFocus())
+            if (TForm* form = FormOf(app, SDL_GetWindowID(focus))) return form;
+        return FormOf(app, focusWanted);
+    }
+
     void Dispatch(TApplication& app, const SDL_Event& e)
     {
         switch (e.type) {
         case SDL_KEYDOWN: {
-            TForm* form = FormOf(app, e.key.windowID);
+            TForm* form = KeyFormOf(app, e.key.windowID);
             if (!form) return;
+            const Uint32 target = SDL_GetWindowID(form->Handle()->window);
             uint16_t key = VirtualKey(e.key.keysym.sym);
             if (key) form->DispatchKeyDown(key, ShiftFrom(e.key.keysym.mod));
             // Keys that make a character also raise the character event (the form may be gone).
-            form = FormOf(app, e.key.windowID);
+            form = FormOf(app, target);
             if (form && (key == VK_ESCAPE || key == VK_RETURN)) form->DispatchKeyPress(char(key));
             break;
         }
         case SDL_KEYUP: {
-            TForm* form = FormOf(app, e.key.windowID);
+            TForm* form = KeyFormOf(app, e.key.windowID);
             uint16_t key = VirtualKey(e.key.keysym.sym);
             if (form && key) form->DispatchKeyUp(key, ShiftFrom(e.key.keysym.mod));
             break;
         }
         case SDL_TEXTINPUT: {
-            TForm* form = FormOf(app, e.text.windowID);
+            TForm* form = KeyFormOf(app, e.text.windowID);
             if (form && e.text.text[0] && !(e.text.text[0] & 0x80)) form->DispatchKeyPress(e.text.text[0]);
             break;
         }
@@ -890,6 +902,7 @@ private:
     SDL_Window* fullScreenWindow = nullptr;
     std::map<Uint32, TForm*> windows;
     bool insideHitTest = false;
+    Uint32 focusWanted = 0;  // the window shown last, which takes the keyboard
     std::vector<SDL_Window*> doomed;  // destroyed once SDL has let go of them
     std::vector<SDL_Window*> goneClosed;  // destroyed by another program, their forms told once
     SDL_Cursor* handCursor = nullptr;
