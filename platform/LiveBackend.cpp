@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <SDL_shape.h>
 
+#include <dirent.h>
 #include <signal.h>
 #include <strings.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <map>
 #include <mutex>
 #include <string>
@@ -155,8 +157,78 @@ void CatchEndingSignals()
 #endif
 
 // While a message box is up, its own loop holds the main thread, so the message loop never sees
-// an ending signal. This watch does: the program then ends as Escape would have it (exit code 0,
-// the display mode and the cursor put back), whether or not the box could be closed.
+// an ending signal. This watch does, and closes the box, so that the main thread comes back and
+// ends the program as Escape would (exit code 0, the display mode and the cursor put back). It
+// calls nothing of SDL's video itself: that is for the main thread alone, and two threads on one
+// X connection is a known way to make xcb abort. A box that cannot be closed is left to the
+// grace time, which ends the program with 128 + n.
+#ifdef _WIN32
+// The box is a dialog of the main thread's: asked to close, its loop returns.
+class BoxOwners {
+public:
+    BoxOwners() : thread(GetCurrentThreadId()) {}
+    void CloseBoxes() const
+    {
+        EnumThreadWindows(
+            thread,
+            [](HWND window, LPARAM) -> BOOL {
+                wchar_t name[16] = {};
+                if (GetClassNameW(window, name, 16) && std::wcscmp(name, L"#32770") == 0)
+                    PostMessageW(window, WM_CLOSE, 0, 0);
+                return TRUE;
+            },
+            0);
+    }
+
+private:
+    DWORD thread;
+};
+#else
+// SDL shows the box from a child process (a fork on X11, zenity on Wayland) and waits for it:
+// ended, the child takes its window with it and the wait returns. The children there were
+// before the box (a link's opener, say) are not the box's.
+class BoxOwners {
+public:
+    BoxOwners() : before(Children()) {}
+    void CloseBoxes() const
+    {
+        for (pid_t child : Children())
+            if (std::find(before.begin(), before.end(), child) == before.end()) kill(child, SIGKILL);
+    }
+
+private:
+    static std::vector<pid_t> Children()
+    {
+        std::vector<pid_t> children;
+        const pid_t self = getpid();
+        DIR* proc = opendir("/proc");
+        if (!proc) return children;
+        while (dirent* entry = readdir(proc)) {
+            char* end = nullptr;
+            const long pid = std::strtol(entry->d_name, &end, 10);
+            if (pid <= 0 || *end) continue;
+            char path[64], stat[512] = {};
+            std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+            FILE* file = std::fopen(path, "r");
+            if (!file) continue;
+            const size_t n = std::fread(stat, 1, sizeof stat - 1, file);
+            std::fclose(file);
+            stat[n] = '\0';
+            // pid (name) state ppid ...: the name may hold anything, so read after its last ')'.
+            const char* afterName = std::strrchr(stat, ')');
+            char state = 0;
+            long parent = 0;
+            if (afterName && std::sscanf(afterName + 1, " %c %ld", &state, &parent) == 2 && parent == self)
+                children.push_back(pid_t(pid));
+        }
+        closedir(proc);
+        return children;
+    }
+
+    std::vector<pid_t> before;
+};
+#endif
+
 class EndingDuringBox {
 public:
     EndingDuringBox() : watcher([this] { Watch(); }) {}
@@ -174,16 +246,14 @@ private:
     void Watch()
     {
         std::unique_lock<std::mutex> lock(mutex);
-        // A signal handler cannot wake a condition variable: look a few times a second.
-        while (!changed.wait_for(lock, std::chrono::milliseconds(20), [this] { return boxClosed; })) {
-            if (!endingSignal) continue;
-#ifndef _WIN32
-            alarm(0);  // Windows' grace thread goes with the process
-#endif
-            ExitProcess(0);
-        }
+        // A signal handler cannot wake a condition variable: look a few times a second. Once
+        // closed, a box is closed again should another come up before the main thread sees the
+        // signal.
+        while (!changed.wait_for(lock, std::chrono::milliseconds(20), [this] { return boxClosed; }))
+            if (endingSignal) owners.CloseBoxes();
     }
 
+    BoxOwners owners;
     std::mutex mutex;
     std::condition_variable changed;
     bool boxClosed = false;
@@ -235,6 +305,8 @@ public:
         if (InitVideo()) {
             EndingDuringBox watch;
             if (SDL_ShowSimpleMessageBox(kind, caption, text, nullptr) == 0) return 1;
+            // Closed for an ending signal: the program ends now, and said what the box said.
+            if (endingSignal) return 1;
         }
         // No desktop to show it on: the text still reaches the user.
         std::fprintf(stderr, "%s: %s\n", caption, text);
