@@ -42,7 +42,7 @@
 #include "Report.h"
 #include "System.h"
 #include "WaylandSeat.h"
-#include "WindowGone.h"
+#include "X11Window.h"
 
 namespace platform {
 
@@ -58,6 +58,12 @@ struct NativeWindow {
     bool shaped = false;
     bool seeThrough = false;
     bool paintFailed = false;  // said once
+    // The desktop's full screen asked for since the last turn of the message loop, and, where no
+    // window manager would take the request up, the window made to cover the display by hand
+    // (with the place it had before).
+    bool fullScreenDue = false;
+    bool coveredByHand = false;
+    SDL_Rect windowedPlace{};
 };
 
 namespace {
@@ -280,6 +286,7 @@ public:
             doomed.clear();
         }
         CloseGoneWindows(app);
+        ApplyDueFullScreen();
     }
 
     bool PollEndRequest(TApplication& app) override
@@ -365,9 +372,10 @@ public:
     void UpdateDesktopFullScreen(TForm& form) override
     {
         NativeWindow* w = form.Handle();
-        // A window in a switched display mode stays in it.
+        // A window in a switched display mode stays in it. The change itself waits for the end of
+        // this turn of the message loop: a flood of F11 presses makes one change at most.
         if (!w || w->window == fullScreenWindow) return;
-        SDL_SetWindowFullscreen(w->window, form.DesktopFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        w->fullScreenDue = true;
     }
 
     HDC GetDC(TForm& form) override
@@ -860,6 +868,44 @@ private:
         if (form.Handle()->gl) SDL_GL_GetDrawableSize(form.Handle()->window, &width, &height);
         else SDL_GetWindowSize(form.Handle()->window, &width, &height);
         if (width > 0 && height > 0) form.DispatchResize(width, height);
+    }
+
+    // Once per turn of the message loop (at most once a frame): the full screen as the form wants
+    // it now, if that is not how it is.
+    void ApplyDueFullScreen()
+    {
+        for (const auto& [id, form] : windows) {
+            NativeWindow* w = form->Handle();
+            if (!w || !w->fullScreenDue) continue;
+            w->fullScreenDue = false;
+            if (w->window == fullScreenWindow) continue;
+            const bool on = w->coveredByHand || (SDL_GetWindowFlags(w->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                                                    SDL_WINDOW_FULLSCREEN_DESKTOP;
+            if (on == form->DesktopFullScreen) continue;
+            // SDL would wait for an answer from a window manager that is not there.
+            if (w->coveredByHand || (form->DesktopFullScreen && NoWindowManager(w->window)))
+                CoverByHand(*w, form->DesktopFullScreen);
+            else
+                SDL_SetWindowFullscreen(w->window, form->DesktopFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        }
+    }
+
+    // Without a window manager a window covers the display by its own place and size, which is
+    // all the full screen is there; leaving it gives the place back.
+    static void CoverByHand(NativeWindow& w, bool on)
+    {
+        SDL_Rect display;
+        if (on) {
+            if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(w.window), 0), &display) != 0) return;
+            SDL_GetWindowPosition(w.window, &w.windowedPlace.x, &w.windowedPlace.y);
+            SDL_GetWindowSize(w.window, &w.windowedPlace.w, &w.windowedPlace.h);
+            SDL_SetWindowPosition(w.window, display.x, display.y);
+            SDL_SetWindowSize(w.window, display.w, display.h);
+        } else {
+            SDL_SetWindowSize(w.window, w.windowedPlace.w, w.windowedPlace.h);
+            SDL_SetWindowPosition(w.window, w.windowedPlace.x, w.windowedPlace.y);
+        }
+        w.coveredByHand = on;
     }
 
     // A window that another program destroyed ends as a close from the desktop would, past the

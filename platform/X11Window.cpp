@@ -1,5 +1,5 @@
-// WindowGone — the X11 error handler and destroy notices behind WindowGone.h.
-#include "WindowGone.h"
+// X11Window — the window manager's presence, the X11 error handler and destroy notices.
+#include "X11Window.h"
 
 #if defined(_WIN32)
 
@@ -7,10 +7,12 @@ void WatchForGoneWindows() {}
 void RegisterWindow(SDL_Window*) {}
 void NoteWindowSystemEvent(const SDL_Event&) {}
 bool WindowIsGone(SDL_Window*) { return false; }
+bool NoWindowManager(SDL_Window*) { return false; }
 
 #else
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -102,6 +104,26 @@ bool WindowIsGone(SDL_Window* window)
     if (!watching) return false;
     const Watched* w = Find(X11Id(window));
     return w && w->gone;
+}
+
+bool NoWindowManager(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* display = info.info.x11.display;
+    // A window manager compliant with the desktop's conventions names its check window here.
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return true;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* value = nullptr;
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &left, &value) == Success &&
+                       type == XA_WINDOW && count == 1;
+    if (value) XFree(value);
+    return !found;
 }
 
 #endif
