@@ -711,6 +711,7 @@ private:
         native->renderer = renderer;
         native->shaped = shaped;
         native->seeThrough = seeThrough;
+        if (seeThrough) LetClicksThrough(form, window);
         // A form with controls may ask, from a mouse-down handler, to be moved with the mouse;
         // on X11 only the window manager can do that well, so left presses go through SDL's hit
         // test, which hands the press to the window manager when a handler asked for the move.
@@ -781,6 +782,32 @@ private:
         }
         if (picture) SDL_FreeSurface(picture);
         return window;
+    }
+
+    // A see-through part is no part of the window: where no shape cuts it away (Wayland), the
+    // surface's input region leaves it out, so that a click there reaches the window beneath.
+    static void LetClicksThrough(TForm& form, SDL_Window* window)
+    {
+        TCanvas canvas(form.ClientWidth, form.ClientHeight);
+        form.Paint(canvas);
+        const uint8_t key[3] = {uint8_t(form.TransparentColorValue >> 16), uint8_t(form.TransparentColorValue >> 8),
+                                uint8_t(form.TransparentColorValue)};
+        std::vector<InputSpan> spans;
+        for (int y = 0; y < canvas.Height; ++y) {
+            int start = -1;
+            for (int x = 0; x <= canvas.Width; ++x) {
+                const uint8_t* p = x < canvas.Width ? &canvas.Pixels[(size_t(y) * canvas.Width + x) * 4] : nullptr;
+                const bool solid = p && !(p[0] == key[0] && p[1] == key[1] && p[2] == key[2]);
+                if (solid && start < 0) start = x;
+                if (!solid && start >= 0) {
+                    spans.push_back({start, y, x - start});
+                    start = -1;
+                }
+            }
+        }
+        std::string why;
+        if (!SetWaylandInputRegion(window, spans, why))
+            std::fprintf(stderr, "tarnis: the see-through corners still take clicks (%s)\n", why.c_str());
     }
 
     static SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* point, void* data)
