@@ -169,6 +169,8 @@ void CatchEndingSignals()
 // X connection is a known way to make xcb abort. A box that cannot be closed is left to the
 // grace time, which ends the program with 128 + n.
 #ifdef _WIN32
+void RestartGrace() {}  // Windows' grace thread keeps its own time
+
 // The box is a dialog of the main thread's: asked to close, its loop returns.
 class BoxOwners {
 public:
@@ -190,6 +192,11 @@ private:
     DWORD thread;
 };
 #else
+void RestartGrace()
+{
+    alarm(endingGraceSeconds);
+}
+
 // SDL shows the box from a child process (a fork on X11, zenity on Wayland) and waits for it:
 // ended, the child takes its window with it and the wait returns. The children there were
 // before the box (a link's opener, say) are not the box's.
@@ -255,8 +262,14 @@ private:
         // A signal handler cannot wake a condition variable: look a few times a second. Once
         // closed, a box is closed again should another come up before the main thread sees the
         // signal.
-        while (!changed.wait_for(lock, std::chrono::milliseconds(20), [this] { return boxClosed; }))
-            if (endingSignal) owners.CloseBoxes();
+        bool closing = false;
+        while (!changed.wait_for(lock, std::chrono::milliseconds(20), [this] { return boxClosed; })) {
+            if (!endingSignal) continue;
+            owners.CloseBoxes();
+            // The grace time ran while the box held the main thread: the ending gets its own.
+            if (!closing) RestartGrace();
+            closing = true;
+        }
     }
 
     BoxOwners owners;
