@@ -113,12 +113,19 @@ void TForm1::FormCreate(TObject* Sender)
     hDC = GetDC(this);
     if (!ConfigurePixelFormat(hDC)) {
         // Without a pixel format there is nothing to draw on: close, and set up nothing more.
+        Application->CannotPlay = true;
         Close();
         return;
     }
 
     hRC = CreateGLContext(hDC);
-    MakeGLContextCurrent(hDC, hRC);
+    if (!hRC || !MakeGLContextCurrent(hDC, hRC)) {
+        // The backend said why on standard error; the box tells someone who started us from a menu.
+        Application->MessageBoxA("Could not create an OpenGL context", "Error", MB_OK);
+        Application->CannotPlay = true;
+        Close();
+        return;
+    }
 
     SetWindowGLDefaults();
     FormResize(Sender);
@@ -547,7 +554,9 @@ int RunApplication()
         Application->CreateForm(Form3);
         Application->Run();
     } catch (const std::exception& e) {
+        std::fprintf(stderr, "tarnis: %s\n", e.what());
         Application->MessageBoxA(e.what(), Application->Title.c_str(), MB_OK | MB_ICONERROR);
+        Application->CannotPlay = true;
     }
     // Every way out leaves the desktop as it was found: a window that never got to close (the
     // display-mode quit, for one) is torn down here.
@@ -556,5 +565,6 @@ int RunApplication()
         Form1->Close();
     }
     Application->DestroyForms();
-    return 0;
+    // A show that played on past a failure it named (a picture, the music) still ended well.
+    return Application->CannotPlay ? 1 : 0;
 }

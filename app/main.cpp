@@ -5,6 +5,7 @@
 // Depends on platform/ and the two windows.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Backend.h"
 #include "CommandLine.h"
@@ -70,8 +71,10 @@ const char* const playerHelp =
     "output's scale, not GDK_SCALE. A compositor with no keyboard or pointer is not used:\n"
     "X11 is, when DISPLAY is set; otherwise the player says why and exits with 1.\n"
     "\n"
-    "Exit codes: 0 after the show or Escape; 1 when no display can be opened or the sound\n"
-    "library cannot start; 2 for a usage error.\n"
+    "Exit codes: 0 when the show ended (Escape, its end, a close, a signal), also after a\n"
+    "failure it named and played on past (a picture, the music); 1 when it could not play\n"
+    "(no display, no OpenGL, no data folder, no sound device, an unexpected fault), after\n"
+    "saying why; 2 for a usage error.\n"
     "\n"
     "Without a display use tarnis-capture, which renders the show to pictures or a video.\n";
 
@@ -110,7 +113,16 @@ int main(int argc, char** argv)
     const int answered = ReadCommandLine(argc, argv);
     if (answered >= 0) return answered;
 
-    EnterDataFolder();
+    // Without the pictures and the music there is no show to play: said once, before any card.
+    std::vector<std::string> lookedIn;
+    std::string noData;
+    if (!EnterDataFolder(&lookedIn)) {
+        std::string places;
+        for (const std::string& dir : lookedIn) places += (places.empty() ? "" : ", ") + dir;
+        std::fprintf(stderr, "tarnis: no data/ folder with the show's pictures and music; looked in %s\n",
+                     places.c_str());
+        noData = "No data/ folder with the show's pictures and music was found.\nLooked in: " + places;
+    }
     SetBackend(CreateLiveBackend());
     // The window may take any shape; the picture keeps its 4:3 between black bars (at 800 by
     // 600 that is the whole window, as it always was).
@@ -124,6 +136,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "tarnis: cannot open a display: %s; set DISPLAY, or use tarnis-capture for headless rendering\n",
                      reason.c_str());
+        return 1;
+    }
+    if (!noData.empty()) {
+        // Also where nobody reads standard error (started from the desktop's menu).
+        Application->MessageBoxA(noData.c_str(), "Error", MB_OK | MB_ICONERROR);
         return 1;
     }
 

@@ -238,6 +238,7 @@ void TForm::DispatchResize(int clientWidth, int clientHeight)
 void TApplication::Initialize()
 {
     Terminated = false;
+    CannotPlay = false;
 }
 
 void TApplication::Run()

@@ -189,6 +189,9 @@ public:
     std::string Title;
     TForm* MainForm = nullptr;
     bool Terminated = false;
+    // Set, after saying why, by whatever finds that the program cannot do its work (no window,
+    // no OpenGL): the run ends with exit code 1 instead of 0.
+    bool CannotPlay = false;
 
     // Creates a form (every form joins the application when constructed; the first is the main
     // form), stores it in ref before its creation event runs, so the event can use the global,

@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <SDL_shape.h>
 
+#include <dirent.h>
 #include <signal.h>
 #include <strings.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <map>
 #include <mutex>
 #include <string>
@@ -40,6 +42,7 @@
 #include "Report.h"
 #include "System.h"
 #include "WaylandSeat.h"
+#include "X11Window.h"
 
 namespace platform {
 
@@ -55,6 +58,12 @@ struct NativeWindow {
     bool shaped = false;
     bool seeThrough = false;
     bool paintFailed = false;  // said once
+    // The desktop's full screen asked for since the last turn of the message loop, and, where no
+    // window manager would take the request up, the window made to cover the display by hand
+    // (with the place it had before).
+    bool fullScreenDue = false;
+    bool coveredByHand = false;
+    SDL_Rect windowedPlace{};
 };
 
 namespace {
@@ -154,8 +163,85 @@ void CatchEndingSignals()
 #endif
 
 // While a message box is up, its own loop holds the main thread, so the message loop never sees
-// an ending signal. This watch does: the program then ends as Escape would have it (exit code 0,
-// the display mode and the cursor put back), whether or not the box could be closed.
+// an ending signal. This watch does, and closes the box, so that the main thread comes back and
+// ends the program as Escape would (exit code 0, the display mode and the cursor put back). It
+// calls nothing of SDL's video itself: that is for the main thread alone, and two threads on one
+// X connection is a known way to make xcb abort. A box that cannot be closed is left to the
+// grace time, which ends the program with 128 + n.
+#ifdef _WIN32
+void RestartGrace() {}  // Windows' grace thread keeps its own time
+
+// The box is a dialog of the main thread's: asked to close, its loop returns.
+class BoxOwners {
+public:
+    BoxOwners() : thread(GetCurrentThreadId()) {}
+    void CloseBoxes() const
+    {
+        EnumThreadWindows(
+            thread,
+            [](HWND window, LPARAM) -> BOOL {
+                wchar_t name[16] = {};
+                if (GetClassNameW(window, name, 16) && std::wcscmp(name, L"#32770") == 0)
+                    PostMessageW(window, WM_CLOSE, 0, 0);
+                return TRUE;
+            },
+            0);
+    }
+
+private:
+    DWORD thread;
+};
+#else
+void RestartGrace()
+{
+    alarm(endingGraceSeconds);
+}
+
+// SDL shows the box from a child process (a fork on X11, zenity on Wayland) and waits for it:
+// ended, the child takes its window with it and the wait returns. The children there were
+// before the box (a link's opener, say) are not the box's.
+class BoxOwners {
+public:
+    BoxOwners() : before(Children()) {}
+    void CloseBoxes() const
+    {
+        for (pid_t child : Children())
+            if (std::find(before.begin(), before.end(), child) == before.end()) kill(child, SIGKILL);
+    }
+
+private:
+    static std::vector<pid_t> Children()
+    {
+        std::vector<pid_t> children;
+        const pid_t self = getpid();
+        DIR* proc = opendir("/proc");
+        if (!proc) return children;
+        while (dirent* entry = readdir(proc)) {
+            char* end = nullptr;
+            const long pid = std::strtol(entry->d_name, &end, 10);
+            if (pid <= 0 || *end) continue;
+            char path[64], stat[512] = {};
+            std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+            FILE* file = std::fopen(path, "r");
+            if (!file) continue;
+            const size_t n = std::fread(stat, 1, sizeof stat - 1, file);
+            std::fclose(file);
+            stat[n] = '\0';
+            // pid (name) state ppid ...: the name may hold anything, so read after its last ')'.
+            const char* afterName = std::strrchr(stat, ')');
+            char state = 0;
+            long parent = 0;
+            if (afterName && std::sscanf(afterName + 1, " %c %ld", &state, &parent) == 2 && parent == self)
+                children.push_back(pid_t(pid));
+        }
+        closedir(proc);
+        return children;
+    }
+
+    std::vector<pid_t> before;
+};
+#endif
+
 class EndingDuringBox {
 public:
     EndingDuringBox() : watcher([this] { Watch(); }) {}
@@ -173,16 +259,20 @@ private:
     void Watch()
     {
         std::unique_lock<std::mutex> lock(mutex);
-        // A signal handler cannot wake a condition variable: look a few times a second.
+        // A signal handler cannot wake a condition variable: look a few times a second. Once
+        // closed, a box is closed again should another come up before the main thread sees the
+        // signal.
+        bool closing = false;
         while (!changed.wait_for(lock, std::chrono::milliseconds(20), [this] { return boxClosed; })) {
             if (!endingSignal) continue;
-#ifndef _WIN32
-            alarm(0);  // Windows' grace thread goes with the process
-#endif
-            ExitProcess(0);
+            owners.CloseBoxes();
+            // The grace time ran while the box held the main thread: the ending gets its own.
+            if (!closing) RestartGrace();
+            closing = true;
         }
     }
 
+    BoxOwners owners;
     std::mutex mutex;
     std::condition_variable changed;
     bool boxClosed = false;
@@ -208,6 +298,8 @@ public:
             for (SDL_Window* w : doomed) SDL_DestroyWindow(w);
             doomed.clear();
         }
+        CloseGoneWindows(app);
+        ApplyDueFullScreen();
     }
 
     bool PollEndRequest(TApplication& app) override
@@ -233,6 +325,8 @@ public:
         if (InitVideo()) {
             EndingDuringBox watch;
             if (SDL_ShowSimpleMessageBox(kind, caption, text, nullptr) == 0) return 1;
+            // Closed for an ending signal: the program ends now, and said what the box said.
+            if (endingSignal) return 1;
         }
         // No desktop to show it on: the text still reaches the user.
         std::fprintf(stderr, "%s: %s\n", caption, text);
@@ -244,11 +338,13 @@ public:
         if (!form.Handle() && !CreateNativeWindow(form, false)) {
             // Nobody could answer a window that is not there: the run ends, saying why.
             std::fprintf(stderr, "tarnis: cannot open the window \"%s\": %s\n", WindowTitle(form), SDL_GetError());
+            Application->CannotPlay = true;
             Application->Terminate();
             return;
         }
         SDL_ShowWindow(form.Handle()->window);
         SDL_RaiseWindow(form.Handle()->window);
+        focusWanted = SDL_GetWindowID(form.Handle()->window);
         // A window that is shown is the active one and takes the keyboard, with a window manager
         // (which may not hand the focus over from a window that just went) or without one.
         SDL_SetWindowInputFocus(form.Handle()->window);
@@ -289,9 +385,10 @@ public:
     void UpdateDesktopFullScreen(TForm& form) override
     {
         NativeWindow* w = form.Handle();
-        // A window in a switched display mode stays in it.
+        // A window in a switched display mode stays in it. The change itself waits for the end of
+        // this turn of the message loop: a flood of F11 presses makes one change at most.
         if (!w || w->window == fullScreenWindow) return;
-        SDL_SetWindowFullscreen(w->window, form.DesktopFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        w->fullScreenDue = true;
     }
 
     HDC GetDC(TForm& form) override
@@ -337,8 +434,12 @@ public:
     HGLRC CreateGLContext(HDC dc) override
     {
         if (!dc || !dc->form->Handle()) return nullptr;
+        SDL_ClearError();
         SDL_GLContext context = SDL_GL_CreateContext(dc->form->Handle()->window);
-        if (!context) return nullptr;
+        if (!context) {
+            std::fprintf(stderr, "tarnis: cannot create an OpenGL context: %s\n", SDL_GetError());
+            return nullptr;
+        }
         // No vsync: the frame timer alone sets the pace of the show.
         SDL_GL_SetSwapInterval(0);
         auto* rc = new RenderContext;
@@ -439,6 +540,7 @@ private:
             return false;
         }
         videoReady = true;
+        WatchForGoneWindows();
         return true;
     }
 
@@ -478,6 +580,7 @@ private:
             }
             // Above the environment's own choice, which SDL would otherwise read again.
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+            SDL_ClearError();
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
             // Name the display the driver looked for, as the drivers tried below do.
             const char* display = drivers == "x11" ? std::getenv("DISPLAY") : nullptr;
@@ -490,6 +593,7 @@ private:
 #ifdef _WIN32
         // Windows has its one video system, always there for a person's session.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "windows");
+        SDL_ClearError();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
         reason = std::string("windows: ") + SDL_GetError();
         return false;
@@ -507,6 +611,7 @@ private:
                 continue;
             }
             SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.name);
+            SDL_ClearError();
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
             reason += std::string(reason.empty() ? "" : "; ") + driver.name + " (" + value + "): " + SDL_GetError();
         }
@@ -555,6 +660,9 @@ private:
     bool CreateNativeWindow(TForm& form, bool withGL)
     {
         if (!InitVideo()) return false;
+        // SDL's error text is only ever set, never cleared: what the callers quote must be this
+        // window's failure, not one left over from an earlier call (a missing udev, say).
+        SDL_ClearError();
         Uint32 flags = SDL_WINDOW_HIDDEN;
         // A GL surface is drawn in real pixels on a HiDPI desktop.
         if (withGL) flags |= SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -616,6 +724,7 @@ private:
         native->renderer = renderer;
         native->shaped = shaped;
         native->seeThrough = seeThrough;
+        if (seeThrough) LetClicksThrough(form, window);
         // A form with controls may ask, from a mouse-down handler, to be moved with the mouse;
         // on X11 only the window manager can do that well, so left presses go through SDL's hit
         // test, which hands the press to the window manager when a handler asked for the move.
@@ -623,6 +732,7 @@ private:
             native->hitTest = true;
         form.SetHandle(native);
         windows[SDL_GetWindowID(window)] = &form;
+        RegisterWindow(window);
         return true;
     }
 
@@ -657,13 +767,18 @@ private:
 
     SDL_Window* CreateShapedWindow(TForm& form, int x, int y, Uint32 flags, bool& shaped)
     {
+        SDL_ClearError();
         SDL_Window* window = SDL_CreateShapedWindow(WindowTitle(form), unsigned(x), unsigned(y),
                                                     unsigned(form.ClientWidth), unsigned(form.ClientHeight), flags);
         if (!window) {
-            std::fprintf(stderr, "tarnis: no shaped windows here (%s); the window is shown whole\n", SDL_GetError());
+            // Some drivers (the dummy one) refuse without a word.
+            const char* why = SDL_GetError();
+            std::fprintf(stderr, "tarnis: no shaped windows here%s%s%s; the window is shown whole\n", *why ? " (" : "", why,
+                         *why ? ")" : "");
             return nullptr;
         }
         // The shape is cut from the form's picture: its pixels of the transparent colour go.
+        SDL_ClearError();
         TCanvas canvas(form.ClientWidth, form.ClientHeight);
         form.Paint(canvas);
         SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(canvas.Pixels.data(), canvas.Width, canvas.Height,
@@ -682,6 +797,32 @@ private:
         return window;
     }
 
+    // A see-through part is no part of the window: where no shape cuts it away (Wayland), the
+    // surface's input region leaves it out, so that a click there reaches the window beneath.
+    static void LetClicksThrough(TForm& form, SDL_Window* window)
+    {
+        TCanvas canvas(form.ClientWidth, form.ClientHeight);
+        form.Paint(canvas);
+        const uint8_t key[3] = {uint8_t(form.TransparentColorValue >> 16), uint8_t(form.TransparentColorValue >> 8),
+                                uint8_t(form.TransparentColorValue)};
+        std::vector<InputSpan> spans;
+        for (int y = 0; y < canvas.Height; ++y) {
+            int start = -1;
+            for (int x = 0; x <= canvas.Width; ++x) {
+                const uint8_t* p = x < canvas.Width ? &canvas.Pixels[(size_t(y) * canvas.Width + x) * 4] : nullptr;
+                const bool solid = p && !(p[0] == key[0] && p[1] == key[1] && p[2] == key[2]);
+                if (solid && start < 0) start = x;
+                if (!solid && start >= 0) {
+                    spans.push_back({start, y, x - start});
+                    start = -1;
+                }
+            }
+        }
+        std::string why;
+        if (!SetWaylandInputRegion(window, spans, why))
+            std::fprintf(stderr, "tarnis: the see-through corners still take clicks (%s)\n", why.c_str());
+    }
+
     static SDL_HitTestResult HitTest(SDL_Window*, const SDL_Point* point, void* data)
     {
         // Called by SDL for each left press on the window, before the press becomes an event.
@@ -698,6 +839,7 @@ private:
         if (!w || w->gl) return;
         TCanvas canvas(form.ClientWidth, form.ClientHeight);
         form.Paint(canvas);
+        SDL_ClearError();
         if (form.TransparentColor && !w->shaped) HideTransparentColor(canvas, form, w->seeThrough);
         SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(canvas.Pixels.data(), canvas.Width, canvas.Height,
                                                                   32, canvas.Width * 4, SDL_PIXELFORMAT_RGBA32);
@@ -768,6 +910,63 @@ private:
         if (width > 0 && height > 0) form.DispatchResize(width, height);
     }
 
+    // Once per turn of the message loop (at most once a frame): the full screen as the form wants
+    // it now, if that is not how it is.
+    void ApplyDueFullScreen()
+    {
+        for (const auto& [id, form] : windows) {
+            NativeWindow* w = form->Handle();
+            if (!w || !w->fullScreenDue) continue;
+            w->fullScreenDue = false;
+            if (w->window == fullScreenWindow) continue;
+            const bool on = w->coveredByHand || (SDL_GetWindowFlags(w->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                                                    SDL_WINDOW_FULLSCREEN_DESKTOP;
+            if (on == form->DesktopFullScreen) continue;
+            // SDL would wait for an answer from a window manager that is not there.
+            if (w->coveredByHand || (form->DesktopFullScreen && NoWindowManager(w->window)))
+                CoverByHand(*w, form->DesktopFullScreen);
+            else
+                SDL_SetWindowFullscreen(w->window, form->DesktopFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        }
+    }
+
+    // Without a window manager a window covers the display by its own place and size, which is
+    // all the full screen is there; leaving it gives the place back.
+    static void CoverByHand(NativeWindow& w, bool on)
+    {
+        SDL_Rect display;
+        if (on) {
+            if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(w.window), 0), &display) != 0) return;
+            SDL_GetWindowPosition(w.window, &w.windowedPlace.x, &w.windowedPlace.y);
+            SDL_GetWindowSize(w.window, &w.windowedPlace.w, &w.windowedPlace.h);
+            SDL_SetWindowPosition(w.window, display.x, display.y);
+            SDL_SetWindowSize(w.window, display.w, display.h);
+        } else {
+            SDL_SetWindowSize(w.window, w.windowedPlace.w, w.windowedPlace.h);
+            SDL_SetWindowPosition(w.window, w.windowedPlace.x, w.windowedPlace.y);
+        }
+        w.coveredByHand = on;
+    }
+
+    // A window that another program destroyed ends as a close from the desktop would, past the
+    // demo window's Alt+F4 veto (there is nothing left to go on showing in).
+    void CloseGoneWindows(TApplication& app)
+    {
+        std::vector<TForm*> gone;
+        for (const auto& [id, form] : windows)
+            if (form->Handle() && WindowIsGone(form->Handle()->window)) gone.push_back(form);
+        for (TForm* form : gone) {
+            SDL_Window* window = form->Handle()->window;
+            if (!FormOf(app, SDL_GetWindowID(window)) ||
+                std::find(goneClosed.begin(), goneClosed.end(), window) != goneClosed.end())
+                continue;
+            goneClosed.push_back(window);
+            std::fprintf(stderr, "tarnis: the window \"%s\" was destroyed by another program\n", WindowTitle(*form));
+            form->Close();
+            if (form == app.MainForm) app.Terminate();
+        }
+    }
+
     TForm* FormOf(TApplication& app, Uint32 windowId)
     {
         auto it = windows.find(windowId);
@@ -778,27 +977,38 @@ private:
         return nullptr;
     }
 
+    // A key pressed the moment a window appears reaches SDL before the window's focus does, and
+    // names no window: it is meant for the window that has, or is about to get, the keyboard.
+    TForm* KeyFormOf(TApplication& app, Uint32 windowId)
+    {
+        if (windowId != 0) return FormOf(app, windowId);
+        if (SDL_Window* focus = SDL_GetKeyboardFocus())
+            if (TForm* form = FormOf(app, SDL_GetWindowID(focus))) return form;
+        return FormOf(app, focusWanted);
+    }
+
     void Dispatch(TApplication& app, const SDL_Event& e)
     {
         switch (e.type) {
         case SDL_KEYDOWN: {
-            TForm* form = FormOf(app, e.key.windowID);
+            TForm* form = KeyFormOf(app, e.key.windowID);
             if (!form) return;
+            const Uint32 target = SDL_GetWindowID(form->Handle()->window);
             uint16_t key = VirtualKey(e.key.keysym.sym);
             if (key) form->DispatchKeyDown(key, ShiftFrom(e.key.keysym.mod));
             // Keys that make a character also raise the character event (the form may be gone).
-            form = FormOf(app, e.key.windowID);
+            form = FormOf(app, target);
             if (form && (key == VK_ESCAPE || key == VK_RETURN)) form->DispatchKeyPress(char(key));
             break;
         }
         case SDL_KEYUP: {
-            TForm* form = FormOf(app, e.key.windowID);
+            TForm* form = KeyFormOf(app, e.key.windowID);
             uint16_t key = VirtualKey(e.key.keysym.sym);
             if (form && key) form->DispatchKeyUp(key, ShiftFrom(e.key.keysym.mod));
             break;
         }
         case SDL_TEXTINPUT: {
-            TForm* form = FormOf(app, e.text.windowID);
+            TForm* form = KeyFormOf(app, e.text.windowID);
             if (form && e.text.text[0] && !(e.text.text[0] & 0x80)) form->DispatchKeyPress(e.text.text[0]);
             break;
         }
@@ -832,6 +1042,7 @@ private:
                 DispatchResize(*form);
             break;
         }
+        case SDL_SYSWMEVENT: NoteWindowSystemEvent(e); break;
         case SDL_QUIT:
             // The desktop asks the program to end: a close request to the main form.
             if (app.MainForm) app.MainForm->Close();
@@ -849,7 +1060,9 @@ private:
     SDL_Window* fullScreenWindow = nullptr;
     std::map<Uint32, TForm*> windows;
     bool insideHitTest = false;
+    Uint32 focusWanted = 0;  // the window shown last, which takes the keyboard
     std::vector<SDL_Window*> doomed;  // destroyed once SDL has let go of them
+    std::vector<SDL_Window*> goneClosed;  // destroyed by another program, their forms told once
     SDL_Cursor* handCursor = nullptr;
     TCursor cursorShown = TCursor::crDefault;
 

@@ -10,8 +10,16 @@ bool WaylandSeatUsable(std::string& reason)
     return false;
 }
 
+bool SetWaylandInputRegion(SDL_Window*, const std::vector<InputSpan>&, std::string& reason)
+{
+    reason = "there is no Wayland on Windows";
+    return false;
+}
+
 #else
 
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <wayland-client.h>
 
 #include <cerrno>
@@ -112,6 +120,58 @@ bool WaylandSeatUsable(std::string& reason)
         return false;
     }
     return true;
+}
+
+namespace {
+
+void OnCompositorGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t)
+{
+    if (std::strcmp(interface, wl_compositor_interface.name) != 0) return;
+    auto** compositor = static_cast<wl_compositor**>(data);
+    if (!*compositor) *compositor = static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 1));
+}
+
+const wl_registry_listener compositorListener = {OnCompositorGlobal, OnGlobalRemove};
+
+}  // namespace
+
+bool SetWaylandInputRegion(SDL_Window* window, const std::vector<InputSpan>& spans, std::string& reason)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND || !info.info.wl.display ||
+        !info.info.wl.surface) {
+        reason = "the window has no Wayland surface";
+        return false;
+    }
+    wl_display* display = info.info.wl.display;
+    wl_surface* surface = info.info.wl.surface;
+    // SDL's connection, asked on a queue of our own so that no event of SDL's is read here.
+    wl_event_queue* queue = wl_display_create_queue(display);
+    auto* wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue);
+    wl_registry* registry = wl_display_get_registry(wrapped);
+    wl_proxy_wrapper_destroy(wrapped);
+    wl_compositor* compositor = nullptr;
+    wl_registry_add_listener(registry, &compositorListener, &compositor);
+    const bool answered = wl_display_roundtrip_queue(display, queue) >= 0;
+    bool set = false;
+    if (!answered) {
+        reason = "the compositor did not answer";
+    } else if (!compositor) {
+        reason = "the compositor offers no wl_compositor";
+    } else {
+        wl_region* region = wl_compositor_create_region(compositor);
+        for (const InputSpan& span : spans) wl_region_add(region, span.x, span.y, span.width, 1);
+        wl_surface_set_input_region(surface, region);
+        wl_region_destroy(region);
+        wl_compositor_destroy(compositor);
+        wl_display_flush(display);
+        set = true;
+    }
+    wl_registry_destroy(registry);
+    wl_event_queue_destroy(queue);
+    return set;
 }
 
 #endif  // _WIN32

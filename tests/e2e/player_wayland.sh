@@ -7,6 +7,7 @@
 #   exit code 0 and nothing said. The full-screen tick: the mode's message (on standard error,
 #   there being no message-box program), then the desktop covered by a 4:3 picture between black
 #   bars; Escape ends it with exit code 0.
+# - scale 1: a click in the card's see-through corner does not reach the card.
 # - scale 2: the card at twice its size, each of its pixels a square of four; GO! clicked starts
 #   the show; the demo window is 800x600 points drawn in opaque 1600x1200-pixel buffers; F11
 #   covers the output with the headless show's picture rendered at the output's pixels (points and
@@ -184,6 +185,26 @@ shoot "$shots-scene.png"
 end_player
 said_only
 echo "ok: scale 1: the card drawn whole at $cx,$cy, see-through where blue; Enter, a scene, Escape"
+
+# The see-through corners let clicks through to what is beneath: with SDL's event log on, a right
+# click (a left one would start a move) in the card's top left corner, then one inside its
+# picture; only the second reaches the card.
+start_player SDL_EVENT_LOGGING=1
+wait_card 1
+[ "$(convert "$work/surround-1.png" -format '%[fx:p{2,2}.r]' info:)" = 1 ] ||
+    fail "the card's corner at 2,2 is not see-through in its picture"
+xdotool mousemove $((cx + 2)) $((cy + 2)) click 3
+xdotool mousemove $((cx + 177)) $((cy + 90)) click 3
+wait_until 60 grep -q "SDL_MOUSEBUTTONDOWN.*button=3" "$work/stderr" || fail "no click inside the card arrived" "$work/stderr"
+sleep 0.5
+clicks=$(grep "SDL_MOUSEBUTTONDOWN" "$work/stderr")
+[ "$(wc -l <<<"$clicks")" = 1 ] && grep -q "x=177 y=90" <<<"$clicks" ||
+    fail "a click in the see-through corner reached the card: $clicks"
+park
+xdotool key Escape
+wait_exit 60
+[ "$rc" = 0 ] || fail "Escape on the card: exit code $rc" "$work/stderr"
+echo "ok: scale 1: a click in the card's see-through corner reached what is beneath, not the card"
 
 # The full-screen tick: no display modes on Wayland, so the desktop's full screen, 1200x900 of
 # picture in the middle of 1440x900 with 120 columns of black on either side.
