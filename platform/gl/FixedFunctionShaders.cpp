@@ -115,14 +115,27 @@ void main()
     vFogCoord = abs(eye.z);
     vec4 clip = uMvp * aPosition;
     if (uPrimitive == 1) {
-        clip.xy += aCorner * uPointSize / uViewport * clip.w;
+        // A point whose centre lies outside the view volume is clipped whole, as GL clips points.
+        if (any(greaterThan(abs(clip.xyz), vec3(clip.w)))) clip = vec4(2.0, 2.0, 2.0, 1.0);
+        else clip.xy += aCorner * uPointSize / uViewport * clip.w;
     } else if (uPrimitive == 2) {
+        // The segment is first clipped to the near plane (GL clips lines before rasterising
+        // them), so that its direction on the screen, and the side its width is added on, hold.
         vec4 other = uMvp * aOther;
+        float here = clip.z + clip.w, there = other.z + other.w;
+        if (here < 0.0 && there > 0.0) {
+            float t = here / (here - there);
+            clip = mix(clip, other, t);
+            // The clipper interpolates the vertex's outputs, the fog distance among them.
+            vFogCoord = mix(abs(eye.z), abs((uModelview * aOther).z), t);
+        }
+        else if (there < 0.0 && here > 0.0) other = mix(other, clip, there / (there - here));
         vec2 along = (other.xy / other.w - clip.xy / clip.w) * uViewport;
         if (abs(along.x) >= abs(along.y)) clip.y += aCorner.y * uLineWidth / uViewport.y * clip.w;
         else clip.x += aCorner.y * uLineWidth / uViewport.x * clip.w;
     }
     gl_Position = clip;
+
 }
 )";
 
@@ -260,5 +273,6 @@ GLuint BuildFixedFunctionProgram(gles::Functions& f, FixedFunctionUniforms& u)
     u.fogEnd = at("uFogEnd");
     u.fogColor = at("uFogColor");
     u.flat = at("uFlat");
+
     return program;
 }
