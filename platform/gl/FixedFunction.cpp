@@ -479,9 +479,28 @@ void Triangle(const std::vector<Vertex>& in, size_t a, size_t b, size_t c, std::
     out.push_back(in[c]);
 }
 
+// Whether a vertex of the batch lies outside the view volume: Mesa then draws the whole batch
+// through its clipping pipeline, which splits quads along the other diagonal.
+bool BatchNeedsClipping(const Context& c)
+{
+    float mvp[16];
+    Multiply(mvp, c.projection.top, c.modelview.top);
+    for (const Vertex& v : c.batch) {
+        const float* p = v.position;
+        float clip[4];
+        for (int i = 0; i < 4; ++i) clip[i] = mvp[i] * p[0] + mvp[4 + i] * p[1] + mvp[8 + i] * p[2] + mvp[12 + i] * p[3];
+        const float w = clip[3];
+        for (int i = 0; i < 3; ++i)
+            if (clip[i] < -w || clip[i] > w) return true;
+    }
+    return false;
+}
+
 // The batch as a list of triangles, each ending with its primitive's provoking vertex (the one a
-// flat-shaded primitive takes its colour from), quads split along the diagonal Mesa splits them.
-int Expand(GLenum mode, const std::vector<Vertex>& in, std::vector<Vertex>& out)
+// flat-shaded primitive takes its colour from where it can), quads split along the diagonal Mesa
+// splits them: from the first vertex to the third, or, in a batch that needs clipping, from the
+// second to the fourth. Across a quad the colours differ with the diagonal.
+int Expand(GLenum mode, const std::vector<Vertex>& in, bool clipped, std::vector<Vertex>& out)
 {
     out.clear();
     const size_t n = in.size();
@@ -511,8 +530,13 @@ int Expand(GLenum mode, const std::vector<Vertex>& in, std::vector<Vertex>& out)
         return 0;
     case GL_QUADS:
         for (size_t i = 0; i + 3 < n; i += 4) {
-            Triangle(in, i, i + 1, i + 3, out);
-            Triangle(in, i + 1, i + 2, i + 3, out);
+            if (clipped) {
+                Triangle(in, i, i + 1, i + 3, out);
+                Triangle(in, i + 1, i + 2, i + 3, out);
+            } else {
+                Triangle(in, i, i + 1, i + 2, out);
+                Triangle(in, i, i + 2, i + 3, out);
+            }
         }
         return 0;
     case GL_QUAD_STRIP:
@@ -532,7 +556,7 @@ void DrawBatch()
 {
     Context& c = C();
     if (c.batch.empty() || !Drawable()) return;
-    const int primitive = Expand(c.mode, c.batch, c.expanded);
+    const int primitive = Expand(c.mode, c.batch, c.mode == GL_QUADS && BatchNeedsClipping(c), c.expanded);
     if (c.expanded.empty()) return;
     gles::Functions& f = c.f;
     f.UseProgram(c.program);
