@@ -276,7 +276,7 @@ void NormalMatrix(const float* m, float* n)
     const double a = m[0], b = m[4], c = m[8], d = m[1], e = m[5], f = m[9], g = m[2], h = m[6], i = m[10];
     const double det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
     const double k = det != 0 ? 1.0 / det : 0.0;
-    // inverse (row-major) = adjugate / det; its transpose, column-major, is the inverse row-major.
+    // The inverse, row-major: the adjugate over the determinant.
     const double inv[9] = {(e * i - f * h) * k, (c * h - b * i) * k, (b * f - c * e) * k,
                            (f * g - d * i) * k, (a * i - c * g) * k, (c * d - a * f) * k,
                            (d * h - e * g) * k, (b * g - a * h) * k, (a * e - b * d) * k};
