@@ -4,6 +4,8 @@
 
 #include "HeadlessGL.h"
 
+#include "DrawingGL.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
@@ -24,7 +26,8 @@ EGLDisplay display = EGL_NO_DISPLAY;
 EGLConfig ConfigWithDepth(int depth)
 {
     EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
-                           EGL_BLUE_SIZE, 8, EGL_DEPTH_SIZE, depth, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                           EGL_BLUE_SIZE, 8, EGL_DEPTH_SIZE, depth, EGL_RENDERABLE_TYPE,
+                           DrawsOnGLES() ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT,
                            EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
@@ -77,20 +80,25 @@ void DestroyHeadlessBuffer(HeadlessBuffer* buffer)
 
 void* CreateHeadlessContext(HeadlessBuffer* buffer)
 {
-    eglBindAPI(EGL_OPENGL_API);
-    EGLContext context = eglCreateContext(display, buffer->config, EGL_NO_CONTEXT, nullptr);
+    // OpenGL ES 3 under the fixed-function layer, the full OpenGL otherwise.
+    const EGLint es3[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE};
+    eglBindAPI(DrawsOnGLES() ? EGL_OPENGL_ES_API : EGL_OPENGL_API);
+    EGLContext context = eglCreateContext(display, buffer->config, EGL_NO_CONTEXT, DrawsOnGLES() ? es3 : nullptr);
     return context == EGL_NO_CONTEXT ? nullptr : context;
 }
 
 bool MakeHeadlessCurrent(HeadlessBuffer* buffer, void* context)
 {
     if (display == EGL_NO_DISPLAY) return false;
-    if (!context) return eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    return eglMakeCurrent(display, buffer->surface, buffer->surface, EGLContext(context));
+    const bool made = context ? eglMakeCurrent(display, buffer->surface, buffer->surface, EGLContext(context))
+                              : eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (made) GLContextMadeCurrent(context);
+    return made;
 }
 
 void DeleteHeadlessContext(void* context)
 {
+    GLContextDeleted(context);
     eglDestroyContext(display, EGLContext(context));
 }
 

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "Backend.h"
+#include "DrawingGL.h"
 #include "Process.h"
 #include "Report.h"
 
@@ -49,7 +50,12 @@ bool SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* pfd) { retu
 HGLRC CreateGLContext(HDC dc) { return ActiveBackend().CreateGLContext(dc); }
 bool MakeGLContextCurrent(HDC dc, HGLRC rc) { return ActiveBackend().MakeGLContextCurrent(dc, rc); }
 bool DeleteGLContext(HGLRC rc) { return ActiveBackend().DeleteGLContext(rc); }
-void* GetGLProcAddress(const char* name) { return ActiveBackend().GetGLProcAddress(name); }
+// Over the fixed-function layer only the layer's own functions may be called: the driver's would
+// bypass its state.
+void* GetGLProcAddress(const char* name)
+{
+    return DrawsOnGLES() ? LayerGLProcAddress(name) : ActiveBackend().GetGLProcAddress(name);
+}
 bool SwapBuffers(HDC dc) { return ActiveBackend().SwapBuffers(dc); }
 bool EnumCurrentDisplaySettings(DisplayMode* mode) { return ActiveBackend().EnumCurrentDisplaySettings(mode); }
 bool ChangeDisplaySettingsA(const DisplayMode* mode) { return ActiveBackend().ChangeDisplaySettingsA(mode); }

@@ -29,65 +29,15 @@ if [ -f "$prefix/.complete" ]; then echo "$prefix"; exit 0; fi
 
 # An interrupted build goes on where it stopped: each library marks itself done in the prefix.
 work=$cache/work-$key
-mkdir -p "$prefix" "$work/src" "$work/apt/lists/partial" "$work/apt/sources.list.d"
+mkdir -p "$prefix" "$work/src"
 echo "Building the Windows libraries into $prefix (${sources[*]}), side by side; their logs are in $work" >&2
 
-# Private apt: the system's sources as deb-src (in either of apt's two formats), lists and caches
-# of our own.
-shopt -s nullglob
-for f in /etc/apt/sources.list.d/*.sources; do
-    sed 's/^Types:.*/Types: deb-src/' "$f" > "$work/apt/sources.list.d/$(basename "$f")"
-done
-for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] || continue
-    sed -n 's/^deb\(-src\)\?\([[:space:]]\)/deb-src\2/p' "$f" | sort -u > "$work/apt/sources.list.d/$(basename "$f" .list).list"
-done
-shopt -u nullglob
-ls "$work/apt/sources.list.d/"* >/dev/null 2>&1 || { echo "build-deps: no apt sources in /etc/apt to fetch the libraries' sources from" >&2; exit 1; }
-apt=(apt-get -q -o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$work/apt/sources.list.d"
-     -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt" -o Dir::Cache::pkgcache=
-     -o Dir::Cache::srcpkgcache= -o APT::Sandbox::User=root -o Debug::NoLocking=1)
-cacheQuery=(apt-cache "${apt[@]:2}")
+source "$here/../debian-sources.sh"
 if [ ! -f "$work/src/.fetched" ]; then
-    "${apt[@]}" update >&2
-    # The exact version where the archive still has it; else the newest Debian revision of the
-    # same upstream release (a stable update the archive moved on to), said so.
-    wanted=()
-    for s in "${sources[@]}"; do
-        name=${s%%=*} version=${s#*=}
-        available=$("${cacheQuery[@]}" showsrc "$name" | sed -n 's/^Version: //p')
-        if ! grep -qxF "$version" <<<"$available"; then
-            upstream=${version%-*}
-            version=$(grep -F "$upstream-" <<<"$available" | sort -V | tail -n1)
-            [ -n "$version" ] || { echo "build-deps: no source of $name $upstream in the archive" >&2; exit 1; }
-            echo "build-deps: $s is gone from the archive; taking $name=$version (same upstream release)" >&2
-        fi
-        wanted+=("$name=$version")
-    done
-    # One at a time: a package whose Debian files the mirror lacks still leaves its upstream
-    # tarball, which unpack() then takes.
-    for w in "${wanted[@]}"; do
-        (cd "$work/src" && "${apt[@]}" source --download-only "$w" >&2) || true
-    done
+    sources_fetch "$work" "${sources[@]}"
     touch "$work/src/.fetched"
 fi
-
-# Unpacks a source package with its Debian patches into src/<name>, or, where the mirror had
-# only the upstream tarball, that tarball as it stands (said so); echoes the folder.
-unpack() {
-    local name=$1 dir=$work/src/$1 dsc orig
-    rm -rf "$dir"
-    dsc=$(ls "$work/src/${name}_"*.dsc 2>/dev/null || true)
-    if [ -n "$dsc" ] && dpkg-source --no-check -x "$dsc" "$dir" >&2; then
-        echo "$dir"; return
-    fi
-    orig=$(ls "$work/src/${name}_"*.orig.tar.* 2>/dev/null | head -n1)
-    [ -n "$orig" ] || { echo "build-deps: no source of $name was fetched" >&2; exit 1; }
-    echo "build-deps: $name: Debian's files are missing from the mirror; building $(basename "$orig") without its patches" >&2
-    rm -rf "$dir"; mkdir -p "$dir"
-    tar -xf "$orig" -C "$dir" --strip-components=1
-    echo "$dir"
-}
+unpack() { sources_unpack "$work" "$1"; }
 cmakeBuild() {
     local src=$1; shift
     cmake -S "$src" -B "$src/build-win64" -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64.cmake" \

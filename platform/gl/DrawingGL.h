@@ -1,0 +1,18 @@
+// DrawingGL — which OpenGL the program draws with, told to the code that makes contexts: the
+// system's GL (libGL) or the fixed-function layer over OpenGL ES 3.0 / WebGL 2. One source per
+// choice, picked by CMake (TARNIS_GL).
+#pragma once
+
+namespace platform {
+
+// True when contexts must be OpenGL ES 3.0: the fixed-function layer draws on them.
+bool DrawsOnGLES();
+// The layer keeps the GL state of each context: the code that makes contexts tells it which one
+// is current (null: none) and which one is gone.
+void GLContextMadeCurrent(void* context);
+void GLContextDeleted(void* context);
+// The layer's own entry point of that name (glActiveTextureARB, ...); null where the program
+// draws on the system's GL, which is asked instead.
+void* LayerGLProcAddress(const char* name);
+
+}  // namespace platform

@@ -1,0 +1,278 @@
+// FixedFunctionShaders — the fixed pipeline in GLSL ES 3.00, in GL's order: vertex to eye space,
+// normal by the inverse transpose, lighting (emission, scene ambient, light 0 with attenuation
+// and spot), colour clamped, texture coordinates generated then taken through the texture
+// matrix, clip position; points and lines widened to quads in window space. Per fragment: the
+// two texture environments, then fog from the eye-plane distance, as Mesa applies it.
+#include "FixedFunctionShaders.h"
+
+#include <GL/glext.h>
+
+#include <cstdio>
+
+namespace {
+
+const char* const vertexSource = R"(#version 300 es
+precision highp float;
+precision highp int;
+layout(location = 0) in vec4 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec3 aNormal;
+layout(location = 3) in vec4 aTexCoord0;
+layout(location = 4) in vec4 aTexCoord1;
+layout(location = 5) in vec4 aOther;
+layout(location = 6) in vec2 aCorner;
+
+uniform mat4 uModelview, uProjection, uMvp;
+uniform mat3 uNormalMatrix;
+uniform vec2 uViewport;
+uniform int uPrimitive;  // 0 triangles, 1 points, 2 lines
+uniform float uPointSize, uLineWidth;
+uniform bool uNormalize, uLighting, uLight0;
+uniform vec4 uLightAmbient, uLightDiffuse, uLightSpecular, uLightPosition;
+uniform vec3 uSpotDirection, uAttenuation;
+uniform float uSpotExponent, uSpotCosCutoff;
+uniform vec4 uModelAmbient, uMaterialAmbient, uMaterialDiffuse, uMaterialSpecular, uMaterialEmission;
+uniform float uMaterialShininess;
+uniform int uColorMaterial;  // 0 none, 1 ambient, 2 diffuse, 3 both, 4 specular, 5 emission
+uniform bool uTextureOn[2];
+uniform mat4 uTextureMatrix[2];
+uniform int uGenS[2], uGenT[2];  // 0 off, 1 sphere map, 2 object linear, 3 eye linear
+
+out vec4 vColor;
+flat out vec4 vFlatColor;
+out vec4 vTexCoord0;
+out vec4 vTexCoord1;
+out float vFogCoord;
+
+float PowerOf(float x, float y)
+{
+    return y == 0.0 ? 1.0 : (x <= 0.0 ? 0.0 : pow(x, y));
+}
+
+vec4 Lit(vec4 eye, vec3 n)
+{
+    vec4 ambient = uMaterialAmbient, diffuse = uMaterialDiffuse, specular = uMaterialSpecular,
+         emission = uMaterialEmission;
+    if (uColorMaterial == 1 || uColorMaterial == 3) ambient = aColor;
+    if (uColorMaterial == 2 || uColorMaterial == 3) diffuse = aColor;
+    if (uColorMaterial == 4) specular = aColor;
+    if (uColorMaterial == 5) emission = aColor;
+    vec3 color = emission.rgb + ambient.rgb * uModelAmbient.rgb;
+    if (uLight0) {
+        vec3 vp;
+        float attenuation = 1.0;
+        if (uLightPosition.w != 0.0) {
+            vec3 toLight = uLightPosition.xyz / uLightPosition.w - eye.xyz / eye.w;
+            float d = length(toLight);
+            vp = toLight / d;
+            attenuation = 1.0 / (uAttenuation.x + uAttenuation.y * d + uAttenuation.z * d * d);
+        } else {
+            vp = normalize(uLightPosition.xyz);
+        }
+        if (uSpotCosCutoff >= -1.0) {
+            float spotDot = dot(-vp, normalize(uSpotDirection));
+            attenuation *= spotDot >= uSpotCosCutoff ? PowerOf(spotDot, uSpotExponent) : 0.0;
+        }
+        float nDotVp = dot(n, vp);
+        vec3 lit = uLightAmbient.rgb * ambient.rgb + max(nDotVp, 0.0) * uLightDiffuse.rgb * diffuse.rgb;
+        if (nDotVp > 0.0) {
+            vec3 h = normalize(vp + vec3(0.0, 0.0, 1.0));
+            lit += PowerOf(max(dot(n, h), 0.0), uMaterialShininess) * uLightSpecular.rgb * specular.rgb;
+        }
+        color += attenuation * lit;
+    }
+    return vec4(color, diffuse.a);
+}
+
+vec4 Generated(int unit, vec4 tc, vec4 eye, vec3 n)
+{
+    vec2 sphere = vec2(0.0);
+    if (uGenS[unit] == 1 || uGenT[unit] == 1) {
+        vec3 u = normalize(eye.xyz);
+        vec3 r = u - 2.0 * n * dot(n, u);
+        float m = 2.0 * sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0) * (r.z + 1.0));
+        sphere = vec2(r.x / m + 0.5, r.y / m + 0.5);
+    }
+    if (uGenS[unit] == 1) tc.x = sphere.x;
+    else if (uGenS[unit] == 2) tc.x = aPosition.x;
+    else if (uGenS[unit] == 3) tc.x = eye.x;
+    if (uGenT[unit] == 1) tc.y = sphere.y;
+    else if (uGenT[unit] == 2) tc.y = aPosition.y;
+    else if (uGenT[unit] == 3) tc.y = eye.y;
+    return uTextureMatrix[unit] * tc;
+}
+
+void main()
+{
+    vec4 eye = uModelview * aPosition;
+    vec3 n = uNormalMatrix * aNormal;
+    if (uNormalize) n = normalize(n);
+    vec4 color = uLighting ? Lit(eye, n) : aColor;
+    vColor = clamp(color, 0.0, 1.0);
+    vFlatColor = vColor;
+    vTexCoord0 = uTextureOn[0] ? Generated(0, aTexCoord0, eye, n) : aTexCoord0;
+    vTexCoord1 = uTextureOn[1] ? Generated(1, aTexCoord1, eye, n) : aTexCoord1;
+    vFogCoord = abs(eye.z);
+    vec4 clip = uMvp * aPosition;
+    if (uPrimitive == 1) {
+        // A point whose centre lies outside the view volume is clipped whole, as GL clips points.
+        if (any(greaterThan(abs(clip.xyz), vec3(clip.w)))) clip = vec4(2.0, 2.0, 2.0, 1.0);
+        else clip.xy += aCorner * uPointSize / uViewport * clip.w;
+    } else if (uPrimitive == 2) {
+        // The segment is first clipped to the near plane (GL clips lines before rasterising
+        // them), so that its direction on the screen, and the side its width is added on, hold.
+        vec4 other = uMvp * aOther;
+        float here = clip.z + clip.w, there = other.z + other.w;
+        if (here < 0.0 && there > 0.0) {
+            float t = here / (here - there);
+            clip = mix(clip, other, t);
+            // The clipper interpolates the vertex's outputs, the fog distance among them.
+            vFogCoord = mix(abs(eye.z), abs((uModelview * aOther).z), t);
+        }
+        else if (there < 0.0 && here > 0.0) other = mix(other, clip, there / (there - here));
+        vec2 along = (other.xy / other.w - clip.xy / clip.w) * uViewport;
+        if (abs(along.x) >= abs(along.y)) clip.y += aCorner.y * uLineWidth / uViewport.y * clip.w;
+        else clip.x += aCorner.y * uLineWidth / uViewport.x * clip.w;
+    }
+    gl_Position = clip;
+
+}
+)";
+
+const char* const fragmentSource = R"(#version 300 es
+precision highp float;
+precision highp int;
+uniform bool uTextureOn[2];
+uniform int uEnvMode[2];  // 0 modulate, 1 replace, 2 decal, 3 blend, 4 add
+uniform vec4 uEnvColor[2];
+uniform sampler2D uSampler0, uSampler1;
+uniform bool uFog;
+uniform int uFogMode;  // 0 linear, 1 exp, 2 exp2
+uniform float uFogDensity, uFogStart, uFogEnd;
+uniform vec4 uFogColor;
+uniform bool uFlat;
+
+in vec4 vColor;
+flat in vec4 vFlatColor;
+in vec4 vTexCoord0;
+in vec4 vTexCoord1;
+in float vFogCoord;
+out vec4 fragColor;
+
+vec4 Environment(int mode, vec4 envColor, vec4 c, vec4 t)
+{
+    if (mode == 1) return t;
+    if (mode == 2) return vec4(mix(c.rgb, t.rgb, t.a), c.a);
+    if (mode == 3) return vec4(mix(c.rgb, envColor.rgb, t.rgb), c.a * t.a);
+    if (mode == 4) return vec4(min(c.rgb + t.rgb, 1.0), c.a * t.a);
+    return c * t;
+}
+
+void main()
+{
+    vec4 c = uFlat ? vFlatColor : vColor;
+    if (uTextureOn[0]) c = Environment(uEnvMode[0], uEnvColor[0], c, texture(uSampler0, vTexCoord0.xy / vTexCoord0.w));
+    if (uTextureOn[1]) c = Environment(uEnvMode[1], uEnvColor[1], c, texture(uSampler1, vTexCoord1.xy / vTexCoord1.w));
+    if (uFog) {
+        float f;
+        if (uFogMode == 0) {
+            f = (uFogEnd - vFogCoord) / (uFogEnd - uFogStart);
+        } else if (uFogMode == 1) {
+            f = exp2(-uFogDensity * vFogCoord);
+        } else {
+            float t = uFogDensity * vFogCoord;
+            f = exp2(-(t * t));
+        }
+        c.rgb = mix(uFogColor.rgb, c.rgb, clamp(f, 0.0, 1.0));
+    }
+    fragColor = c;
+}
+)";
+
+GLuint Compile(gles::Functions& f, GLenum type, const char* source)
+{
+    const GLuint shader = f.CreateShader(type);
+    f.ShaderSource(shader, 1, &source, nullptr);
+    f.CompileShader(shader);
+    GLint ok = 0;
+    f.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2000] = "";
+        f.GetShaderInfoLog(shader, sizeof log, nullptr, log);
+        std::fprintf(stderr, "GL layer: the %s shader does not compile: %s\n",
+                     type == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+GLuint BuildFixedFunctionProgram(gles::Functions& f, FixedFunctionUniforms& u)
+{
+    const GLuint vertex = Compile(f, GL_VERTEX_SHADER, vertexSource);
+    const GLuint fragment = Compile(f, GL_FRAGMENT_SHADER, fragmentSource);
+    if (!vertex || !fragment) return 0;
+    const GLuint program = f.CreateProgram();
+    f.AttachShader(program, vertex);
+    f.AttachShader(program, fragment);
+    f.LinkProgram(program);
+    GLint ok = 0;
+    f.GetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2000] = "";
+        f.GetProgramInfoLog(program, sizeof log, nullptr, log);
+        std::fprintf(stderr, "GL layer: the shaders do not link: %s\n", log);
+        return 0;
+    }
+    auto at = [&](const char* name) { return f.GetUniformLocation(program, name); };
+    u.modelview = at("uModelview");
+    u.projection = at("uProjection");
+    u.mvp = at("uMvp");
+    u.normalMatrix = at("uNormalMatrix");
+    u.viewport = at("uViewport");
+    u.primitive = at("uPrimitive");
+    u.pointSize = at("uPointSize");
+    u.lineWidth = at("uLineWidth");
+    u.normalize = at("uNormalize");
+    u.lighting = at("uLighting");
+    u.light0 = at("uLight0");
+    u.lightAmbient = at("uLightAmbient");
+    u.lightDiffuse = at("uLightDiffuse");
+    u.lightSpecular = at("uLightSpecular");
+    u.lightPosition = at("uLightPosition");
+    u.spotDirection = at("uSpotDirection");
+    u.spotExponent = at("uSpotExponent");
+    u.spotCosCutoff = at("uSpotCosCutoff");
+    u.attenuation = at("uAttenuation");
+    u.modelAmbient = at("uModelAmbient");
+    u.materialAmbient = at("uMaterialAmbient");
+    u.materialDiffuse = at("uMaterialDiffuse");
+    u.materialSpecular = at("uMaterialSpecular");
+    u.materialEmission = at("uMaterialEmission");
+    u.materialShininess = at("uMaterialShininess");
+    u.colorMaterial = at("uColorMaterial");
+    u.textureOn[0] = at("uTextureOn[0]");
+    u.textureOn[1] = at("uTextureOn[1]");
+    u.textureMatrix[0] = at("uTextureMatrix[0]");
+    u.textureMatrix[1] = at("uTextureMatrix[1]");
+    u.genS[0] = at("uGenS[0]");
+    u.genS[1] = at("uGenS[1]");
+    u.genT[0] = at("uGenT[0]");
+    u.genT[1] = at("uGenT[1]");
+    u.envMode[0] = at("uEnvMode[0]");
+    u.envMode[1] = at("uEnvMode[1]");
+    u.envColor[0] = at("uEnvColor[0]");
+    u.envColor[1] = at("uEnvColor[1]");
+    u.sampler[0] = at("uSampler0");
+    u.sampler[1] = at("uSampler1");
+    u.fog = at("uFog");
+    u.fogMode = at("uFogMode");
+    u.fogDensity = at("uFogDensity");
+    u.fogStart = at("uFogStart");
+    u.fogEnd = at("uFogEnd");
+    u.fogColor = at("uFogColor");
+    u.flat = at("uFlat");
+
+    return program;
+}
