@@ -17,7 +17,7 @@
 #include "PictureFrame.h"
 #include "Scenes.h"
 #include "Show.h"
-#include "Sound.h"
+#include "ShowSound.h"
 #include "SoundLibrary.h"
 #include "StepStart.h"
 #include "Textures.h"

@@ -10,8 +10,8 @@
 
 #include "Backend.h"
 #include "PictureFrame.h"
-#include "Process.h"
-#include "System.h"
+#include "FileSystem.h"
+#include "WindowSystem.h"
 #include "Unit2.h"
 
 using namespace platform;

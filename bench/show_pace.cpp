@@ -29,9 +29,9 @@
 #include "Forms.h"
 #include "OpaqueDots.h"
 #include "Show.h"
-#include "Sound.h"
+#include "ShowSound.h"
 #include "SoundLibrary.h"
-#include "System.h"
+#include "WindowSystem.h"
 #include "Unit2.h"
 #include "Unit3.h"
 

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "Process.h"
-#include "WindowsText.h"
+#include "FileSystem.h"
+#include "Utf16Text_windows.h"
 #else
 #include <fcntl.h>
 #include <sys/wait.h>

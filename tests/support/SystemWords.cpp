@@ -2,7 +2,7 @@
 #include "SystemWords.h"
 
 #ifdef _WIN32
-#include "WindowsText.h"
+#include "Utf16Text_windows.h"
 #else
 #include <cerrno>
 #include <cstring>

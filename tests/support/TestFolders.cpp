@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "Process.h"
+#include "FileSystem.h"
 
 #ifdef _WIN32
-#include "WindowsText.h"
+#include "Utf16Text_windows.h"
 #else
 #include <unistd.h>
 #endif

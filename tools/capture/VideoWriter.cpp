@@ -10,7 +10,7 @@
 #include <io.h>
 #include <windows.h>
 
-#include "WindowsText.h"
+#include "Utf16Text_windows.h"
 #else
 #include <spawn.h>
 #include <sys/mman.h>
@@ -29,9 +29,9 @@
 
 #include "CaptureOptions.h"
 #include "FramePixels.h"
-#include "Process.h"
+#include "FileSystem.h"
 #include "Report.h"
-#include "Sound.h"
+#include "ShowSound.h"
 #include "SoundLibrary.h"
 
 #ifndef _WIN32

@@ -2,7 +2,7 @@
 // Depends on EGL.
 #ifndef _WIN32
 
-#include "HeadlessGL.h"
+#include "GLBuffers.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>

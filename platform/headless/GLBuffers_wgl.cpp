@@ -8,7 +8,7 @@
 // Depends on SDL2, WGL and OpenGL (ARB_framebuffer_object for the fallback).
 #ifdef _WIN32
 
-#include "HeadlessGL.h"
+#include "GLBuffers.h"
 
 #include <windows.h>
 

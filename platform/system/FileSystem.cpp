@@ -1,5 +1,5 @@
 // Process — folders, the terminal and stop requests, on POSIX and on Windows. See Process.h.
-#include "Process.h"
+#include "FileSystem.h"
 
 #include <signal.h>
 
@@ -9,7 +9,7 @@
 #include <direct.h>
 #include <io.h>
 
-#include "WindowsText.h"
+#include "Utf16Text_windows.h"
 #else
 #include <sys/stat.h>
 #include <unistd.h>

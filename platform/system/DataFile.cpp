@@ -7,7 +7,7 @@
 #ifdef _WIN32
 #include <algorithm>
 
-#include "WindowsText.h"
+#include "Utf16Text_windows.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -2,14 +2,14 @@
 // with their messages and exit codes, the looping music on channel 0, the spectrum switch and
 // the shutdown. Depends on platform/SoundLibrary, the application's message box and the
 // process exit.
-#include "Sound.h"
+#include "ShowSound.h"
 
 #include <string>
 
 #include "Forms.h"
 #include "Report.h"
 #include "SoundLibrary.h"
-#include "System.h"
+#include "WindowSystem.h"
 
 using namespace platform;
 

@@ -1,9 +1,9 @@
 // System — the operating-system calls, passed to the active backend; the current directory and
 // the program's exit, which are the same for both.
-#include "System.h"
+#include "WindowSystem.h"
 
 #ifdef _WIN32
-#include "WindowsText.h"
+#include "Utf16Text_windows.h"
 #else
 #include <unistd.h>
 #endif
@@ -16,7 +16,7 @@
 #include <cstring>
 
 #include "Backend.h"
-#include "Process.h"
+#include "FileSystem.h"
 #include "Report.h"
 
 namespace platform {

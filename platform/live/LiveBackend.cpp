@@ -38,7 +38,7 @@
 #include "DesktopScale.h"
 #include "PngFile.h"
 #include "Report.h"
-#include "System.h"
+#include "WindowSystem.h"
 #include "WaylandSeat.h"
 
 namespace platform {

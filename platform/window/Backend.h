@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Forms.h"
-#include "System.h"
+#include "WindowSystem.h"
 
 namespace platform {
 

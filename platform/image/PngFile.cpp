@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "Process.h"
+#include "FileSystem.h"
 
 bool WritePng(const std::string& path, int width, int height, const uint8_t* rgba, bool bottomUp, std::string* problem)
 {

@@ -10,7 +10,7 @@
 #include <map>
 
 #include "Backend.h"
-#include "HeadlessGL.h"
+#include "GLBuffers.h"
 
 namespace platform {
 
