@@ -10,7 +10,8 @@
 
 #include "Backend.h"
 #include "PictureFrame.h"
-#include "FileSystem.h"
+#include "Console.h"
+#include "DataFolder.h"
 #include "WindowSystem.h"
 #include "Unit2.h"
 

@@ -1,4 +1,4 @@
-// HeadlessGL — the headless backend's OpenGL: offscreen buffers of a given size (colour and
+// GLBuffers — the headless backend's OpenGL: offscreen buffers of a given size (colour and
 // depth), each drawn by a context of its own. On Linux an EGL pbuffer (surfaceless Mesa, or a GPU
 // when there is one); on Windows a WGL pbuffer (or, where the driver has none, a framebuffer
 // object of the asked size drawn by a hidden window's contexts). Either way a buffer starts with its size as viewport and scissor box, as a

@@ -1,7 +1,5 @@
-// HeadlessGL on Linux: EGL pbuffers on the surfaceless platform (or the default display).
+// GLBuffers with EGL (Linux): EGL pbuffers on the surfaceless platform (or the default display).
 // Depends on EGL.
-#ifndef _WIN32
-
 #include "GLBuffers.h"
 
 #include <EGL/egl.h>
@@ -100,5 +98,3 @@ void* HeadlessProcAddress(const char* name)
 }
 
 }  // namespace platform
-
-#endif  // !_WIN32

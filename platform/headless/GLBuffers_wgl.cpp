@@ -1,4 +1,4 @@
-// HeadlessGL on Windows: a buffer is a pbuffer of the asked size (WGL_ARB_pbuffer) in the format
+// GLBuffers with WGL (Windows): a buffer is a pbuffer of the asked size (WGL_ARB_pbuffer) in the format
 // EGL chooses on Linux for the same request, drawn by contexts made on it. A pbuffer of that
 // format is what the same GL draws on Linux (its colour precision and its row order among them),
 // so both systems give the same pixels: a framebuffer object of 8 bits a colour, drawn bottom
@@ -6,8 +6,6 @@
 // contexts draw into framebuffer objects of the asked size instead (a window's own surface would
 // be cut to the desktop). The hidden window (SDL's) gives the device context formats are asked of.
 // Depends on SDL2, WGL and OpenGL (ARB_framebuffer_object for the fallback).
-#ifdef _WIN32
-
 #include "GLBuffers.h"
 
 #include <windows.h>
@@ -278,5 +276,3 @@ void* HeadlessProcAddress(const char* name)
 }
 
 }  // namespace platform
-
-#endif  // _WIN32

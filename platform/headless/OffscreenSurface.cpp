@@ -9,13 +9,7 @@ bool OpenOffscreenSurface(const HeadlessOptions& options, OffscreenSurface& s)
     SetBackend(s.backend);
     s.form = new TForm;
     s.dc = GetDC(s.form);
-    PIXELFORMATDESCRIPTOR pfd;
-    pfd.nSize = 40;
-    pfd.nVersion = 1;
-    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    pfd.iPixelType = PFD_TYPE_RGBA;
-    pfd.cColorBits = 32;
-    pfd.cDepthBits = 24;
+    PIXELFORMATDESCRIPTOR pfd = GLWindowPixelFormat(24);
     int format = ChoosePixelFormat(s.dc, &pfd);
     if (!format || !SetPixelFormat(s.dc, format, &pfd)) return false;
     return RenewOffscreenContext(s);

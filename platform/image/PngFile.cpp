@@ -19,18 +19,28 @@ bool WritePng(const std::string& path, int width, int height, const uint8_t* rgb
     image.format = PNG_FORMAT_RGBA;
     // A negative row stride tells libpng the rows run from the bottom up.
     png_int_32 stride = bottomUp ? -width * 4 : width * 4;
-#ifdef _WIN32
-    // libpng would open the path in the system's code page; ours is UTF-8.
+    // Opened here rather than by libpng, which would take the path in the system's code page on
+    // Windows; ours is UTF-8. A file that could not be written whole goes again.
     FILE* file = OpenFile(path, "w");
-    int ok = file && png_image_write_to_stdio(&image, file, 0, rgba, stride, nullptr);
-    if (file && std::fclose(file) != 0) ok = 0;
-    if (!file && problem) *problem = std::strerror(errno);
-#else
-    int ok = png_image_write_to_file(&image, path.c_str(), 0, rgba, stride, nullptr);
-#endif
-    // libpng gives the system's words when the file cannot be opened or written, and removes
-    // what it wrote.
-    if (!ok && problem) *problem = image.message[0] ? image.message : "libpng failed";
+    if (!file) {
+        if (problem) *problem = std::strerror(errno);
+        return false;
+    }
+    // As libpng's own writing to a named file: its words when it fails, the system's when the
+    // buffered bytes cannot be written out.
+    int ok = png_image_write_to_stdio(&image, file, 0, rgba, stride, nullptr);
+    if (!ok) {
+        if (problem) *problem = image.message[0] ? image.message : "libpng failed";
+        std::fclose(file);
+    } else if (std::fflush(file) != 0 || std::ferror(file) != 0) {
+        ok = 0;
+        if (problem) *problem = std::strerror(errno);
+        std::fclose(file);
+    } else if (std::fclose(file) != 0) {
+        ok = 0;
+        if (problem) *problem = std::strerror(errno);
+    }
+    if (!ok) RemoveFile(path);
     png_image_free(&image);
     return ok != 0;
 }

@@ -7,7 +7,11 @@
 
 #include <string>
 
+namespace platform {
+
 // True when some seat of the compositor has a keyboard, a pointer or a touch screen, or when the
 // compositor cannot be asked without taking SDL's connection (WAYLAND_SOCKET). Otherwise false,
 // with the reason in words for a person (no connection, no seat, a seat without devices).
 bool WaylandSeatUsable(std::string& reason);
+
+}  // namespace platform

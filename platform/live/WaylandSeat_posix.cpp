@@ -2,16 +2,6 @@
 // that is closed again before SDL makes its own.
 #include "WaylandSeat.h"
 
-#ifdef _WIN32
-
-bool WaylandSeatUsable(std::string& reason)
-{
-    reason = "there is no Wayland on Windows";
-    return false;
-}
-
-#else
-
 #include <wayland-client.h>
 
 #include <cerrno>
@@ -20,6 +10,8 @@ bool WaylandSeatUsable(std::string& reason)
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+namespace platform {
 
 namespace {
 
@@ -114,4 +106,4 @@ bool WaylandSeatUsable(std::string& reason)
     return true;
 }
 
-#endif  // _WIN32
+}  // namespace platform

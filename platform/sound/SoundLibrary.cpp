@@ -7,150 +7,23 @@
 //     stop), so its output at any moment is worked out from the decoded music on demand. The
 //     capture tool drives this with its virtual clock, which makes every run identical; a
 //     machine without sound gets it on the real clock, so the show and its spectrum still run.
+// Three files: the library's calls here, the clock's output in SoundClock.cpp, the device's in
+// SoundDevice.cpp, and what they share in SoundLibraryState.h.
 // Depends on SDL2 audio, SoundDecoder (libmpg123), SoundMixer and SoundAnalysis (kissfft).
 #include "SoundLibrary.h"
 
-#include <SDL.h>
-#ifdef __linux__
-#include <dlfcn.h>
-#endif
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <climits>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <memory>
-#include <string>
-#include <vector>
 
 #include "DataFile.h"
 #include "Report.h"
-#include "SoundDecoder.h"
-#include "SoundMixer.h"
-#include "SoundAnalysis.h"
+#include "SoundLibraryState.h"
 
-// ---------------------------------------------------------------------------------------------
-// Types
-
-struct FSOUND_SAMPLE {
-    std::shared_ptr<DecodedMusic> music;
-    bool loop = false;
-};
-
-struct FSOUND_DSPUNIT {
-    bool active = false;
-};
+using namespace soundlibrary;
 
 namespace {
-
-constexpr float libraryVersion = 3.76f;
-constexpr int deviceBufferFrames = 1024;
-// What the device has been handed, kept for the spectrum (a power of two, many buffers long).
-constexpr int64_t outputRingFrames = 16384;
-constexpr int maxChannelCount = 1024;
-
-double SteadySeconds()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-int64_t SteadyNanoseconds()
-{
-    using namespace std::chrono;
-    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-// A volume change on a clock-driven channel: from the gain at that frame to the new one.
-struct VolumeStep {
-    int64_t frame;
-    float from;
-    float to;
-};
-
-// From a frame on, where the music stands against the clock: the music frame played at clock
-// frame f is f + offset; silent while paused.
-struct CourseChange {
-    int64_t frame;
-    int64_t offset;
-    bool paused;
-};
-
-// A channel driven by a clock. Frames count from the moment it started playing; pausing and
-// moving the music change its course from the moment they happen, the volume steps stay put.
-struct ClockVoice {
-    std::shared_ptr<DecodedMusic> music;  // null: nothing was played
-    bool loop = false;
-    double startSeconds = 0.0;
-    int64_t stopFrame = INT64_MAX;
-    float startGain = 1.0f;
-    std::vector<VolumeStep> steps;  // in frame order
-    std::vector<CourseChange> course;  // in frame order
-
-    // The course in force at frame (offset 0, playing, before any change).
-    CourseChange CourseAt(int64_t frame) const
-    {
-        auto after = std::upper_bound(course.begin(), course.end(), frame,
-                                      [](int64_t f, const CourseChange& c) { return f < c.frame; });
-        return after == course.begin() ? CourseChange{0, 0, false} : *(after - 1);
-    }
-    // A change replaces those at or after its frame.
-    void ChangeCourse(CourseChange change)
-    {
-        change.frame = std::max<int64_t>(change.frame, 0);
-        while (!course.empty() && course.back().frame >= change.frame) course.pop_back();
-        course.push_back(change);
-    }
-
-    float GainAt(int64_t frame) const
-    {
-        auto after = std::upper_bound(steps.begin(), steps.end(), frame,
-                                      [](int64_t f, const VolumeStep& s) { return f < s.frame; });
-        if (after == steps.begin()) return startGain;
-        const VolumeStep& step = *(after - 1);
-        return RampGain(step.from, step.to, frame - step.frame);
-    }
-};
-
-enum class Output { None, Device, Clock };
-
-struct SoundState {
-    bool initialised = false;
-    int mixRate = 44100;
-    int channelCount = 0;
-    Output output = Output::None;
-    double (*virtualClock)() = nullptr;
-    double (*clock)() = nullptr;  // the clock of the clock-driven output
-    bool clockIsVirtual = false;
-
-    FSOUND_DSPUNIT fftUnit;
-    SpectrumAnalyser analyser;
-    float spectrum[FSOUND_SPECTRUM_BANDS] = {};
-
-    std::vector<FSOUND_SAMPLE*> samples;          // every sample not yet freed
-    std::string loadProblem;                      // what the last sample load found wrong
-    std::vector<int> volumes;                     // per channel, 0..255
-    std::vector<const FSOUND_SAMPLE*> playing;    // per channel: the sample started on it
-
-    // Clock-driven output.
-    std::vector<ClockVoice> clockVoices;
-
-    // Device output.
-    SDL_AudioDeviceID device = 0;
-    std::unique_ptr<MixerVoice[]> deviceVoices;
-    std::vector<std::shared_ptr<DecodedMusic>> deviceHolds;  // keeps what the callback reads
-    std::atomic<float> ring[outputRingFrames];               // mono, as handed to the device
-    // Published by the callback after each buffer (a sequence lock: odd while writing).
-    std::atomic<uint64_t> handSequence{0};
-    std::atomic<int64_t> framesHanded{0};
-    std::atomic<int64_t> handedAtNs{0};
-    std::atomic<int64_t> lastBufferFrames{0};
-    std::atomic<float> outputGain{1.0f};
-};
 
 // A length as m:ss.t, or h:mm:ss for the hours a lying header may claim.
 std::string ClockText(double seconds)
@@ -166,189 +39,15 @@ std::string ClockText(double seconds)
     return text;
 }
 
-// Never destroyed: an audio callback or a decoding thread may still be running at exit.
-SoundState& State()
+}  // namespace
+
+SoundState& soundlibrary::State()
 {
     static SoundState* state = new SoundState();
     return *state;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Clock-driven output
-
-int64_t FrameAt(const ClockVoice& voice, double seconds)
-{
-    return std::llround((seconds - voice.startSeconds) * State().mixRate);
-}
-
-// Adds the voice's frames [first, first + count) into stereo.
-void AddClockVoice(const ClockVoice& voice, int64_t first, size_t count, float* stereo)
-{
-    if (!voice.music) return;
-    int64_t end = std::min(first + static_cast<int64_t>(count), voice.stopFrame);
-    int64_t begin = std::max<int64_t>(first, 0);
-    if (end <= begin) return;
-
-    DecodedMusic& music = *voice.music;
-    // Either enough is decoded, or the decoding is over and `available` is the piece's length.
-    int64_t needed = end;
-    for (const CourseChange& c : voice.course) needed = std::max(needed, end + c.offset);
-    size_t available = music.Decoded();
-    if (available < static_cast<size_t>(needed)) available = music.WaitFor(static_cast<size_t>(needed));
-    if (available == 0) return;
-    const float* pcm = music.Frames();
-
-    auto step = std::upper_bound(voice.steps.begin(), voice.steps.end(), begin,
-                                 [](int64_t f, const VolumeStep& s) { return f < s.frame; });
-    auto change = std::upper_bound(voice.course.begin(), voice.course.end(), begin,
-                                   [](int64_t f, const CourseChange& c) { return f < c.frame; });
-    for (int64_t frame = begin; frame < end; ++frame) {
-        while (step != voice.steps.end() && step->frame <= frame) ++step;
-        while (change != voice.course.end() && change->frame <= frame) ++change;
-        float gain = step == voice.steps.begin()
-                         ? voice.startGain
-                         : RampGain((step - 1)->from, (step - 1)->to, frame - (step - 1)->frame);
-        const CourseChange course = change == voice.course.begin() ? CourseChange{0, 0, false} : *(change - 1);
-        if (course.paused) continue;
-        int64_t index = frame + course.offset;
-        if (index < 0) continue;  // moved back past its start: nothing played yet
-        if (index >= static_cast<int64_t>(available)) {
-            if (!voice.loop) continue;
-            index %= static_cast<int64_t>(available);
-        }
-        float* out = stereo + 2 * (frame - first);
-        out[0] += pcm[2 * index] * gain;
-        out[1] += pcm[2 * index + 1] * gain;
-    }
-}
-
-// The mix of every channel for frames [offset, offset + count) around the given moment.
-void MixClockVoices(double seconds, int64_t offset, size_t count, float* stereo)
-{
-    std::fill(stereo, stereo + 2 * count, 0.0f);
-    for (const ClockVoice& voice : State().clockVoices)
-        AddClockVoice(voice, FrameAt(voice, seconds) + offset, count, stereo);
-}
-
-bool ClockVoiceSounding(const ClockVoice& voice, double now)
-{
-    if (!voice.music) return false;
-    int64_t frame = FrameAt(voice, now);
-    if (frame >= voice.stopFrame) return false;
-    if (voice.loop || !voice.music->Complete()) return true;
-    return frame + voice.CourseAt(frame).offset < static_cast<int64_t>(voice.music->Decoded());
-}
-
-void StopClockVoice(ClockVoice& voice, double now)
-{
-    if (!voice.music) return;
-    voice.stopFrame = std::min(voice.stopFrame, std::max<int64_t>(0, FrameAt(voice, now)));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Device output
-
-void MixDevice(void*, Uint8* stream, int length)
-{
-    SoundState& s = State();
-    float* out = reinterpret_cast<float*>(stream);
-    const int frames = length / static_cast<int>(2 * sizeof(float));
-    MixVoices(s.deviceVoices.get(), s.channelCount, out, frames);
-
-    int64_t handed = s.framesHanded.load(std::memory_order_relaxed);
-    for (int i = 0; i < frames; ++i)
-        s.ring[(handed + i) & (outputRingFrames - 1)].store((out[2 * i] + out[2 * i + 1]) * 0.5f,
-                                                           std::memory_order_relaxed);
-    uint64_t sequence = s.handSequence.load(std::memory_order_relaxed);
-    s.handSequence.store(sequence + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    s.framesHanded.store(handed + frames, std::memory_order_relaxed);
-    s.handedAtNs.store(SteadyNanoseconds(), std::memory_order_relaxed);
-    s.lastBufferFrames.store(frames, std::memory_order_relaxed);
-    s.handSequence.store(sequence + 2, std::memory_order_release);
-    // The listener's volume, after the spectrum has what the show played.
-    const float gain = s.outputGain.load(std::memory_order_relaxed);
-    if (gain != 1.0f)
-        for (int i = 0; i < 2 * frames; ++i) out[i] *= gain;
-}
-
-#ifdef __linux__
-void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-#endif
-
-// ALSA writes its own lines to standard error when it finds no device, eight of them on a
-// machine without a sound card, before SDL goes on without it. Our one line says it instead.
-// The library is the one SDL loads; it stays loaded so the handler stays in place.
-// Elsewhere SDL's drivers are quiet.
-void SilenceAlsa()
-{
-#ifdef __linux__
-    static bool silenced = false;
-    if (silenced) return;
-    silenced = true;
-    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
-    if (!alsa) return;
-    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
-    auto setHandler = reinterpret_cast<int (*)(ErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler"));
-    if (setHandler) setHandler(IgnoreAlsaError);
-#endif
-}
-
-bool OpenDevice(SoundState& s)
-{
-    SilenceAlsa();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    SDL_AudioSpec want{};
-    want.freq = s.mixRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = deviceBufferFrames;
-    want.callback = MixDevice;
-    SDL_AudioSpec have{};
-    // No changes allowed: SDL converts to whatever the hardware wants, so the callback always
-    // mixes float stereo at the mix rate.
-    s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (s.device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    SDL_PauseAudioDevice(s.device, 0);
-    return true;
-}
-
-void CloseDevice(SoundState& s)
-{
-    SDL_CloseAudioDevice(s.device);  // waits for a running callback
-    s.device = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-// The last spectrumWindowSize mono samples that have reached the device, estimated from the
-// time the last buffer was handed over: that buffer starts playing then and plays in real time.
-void ReadDeviceWindow(SoundState& s, float* mono)
-{
-    int64_t handed, handedAt, buffer;
-    uint64_t before, after;
-    do {
-        before = s.handSequence.load(std::memory_order_acquire);
-        handed = s.framesHanded.load(std::memory_order_relaxed);
-        handedAt = s.handedAtNs.load(std::memory_order_relaxed);
-        buffer = s.lastBufferFrames.load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
-        after = s.handSequence.load(std::memory_order_relaxed);
-    } while ((before & 1) != 0 || before != after);
-
-    double elapsed = static_cast<double>(SteadyNanoseconds() - handedAt) * 1e-9;
-    int64_t end = handed - buffer + static_cast<int64_t>(elapsed * s.mixRate);
-    end = std::clamp(end, handed - buffer, handed);
-    for (int k = 0; k < spectrumWindowSize; ++k) {
-        int64_t frame = end - spectrumWindowSize + k;
-        mono[k] = frame < 0 ? 0.0f : s.ring[frame & (outputRingFrames - 1)].load(std::memory_order_relaxed);
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Channels and samples
+namespace {
 
 bool IsSample(const FSOUND_SAMPLE* sample)
 {

@@ -1,7 +1,6 @@
-// Process — the few things about the running process that differ between the systems: folders
-// named by UTF-8 paths (the current one, entering, making, asking), whether standard error is a
-// terminal, and the requests to stop that come from outside (SIGINT and SIGTERM; on Windows
-// Ctrl+C, Ctrl+Break and the console's closing).
+// FileSystem — folders and files named by UTF-8 paths on every system: the current folder,
+// entering, making and asking about folders, opening and removing files, the running program's
+// own path.
 #pragma once
 
 #include <cstdio>
@@ -15,13 +14,12 @@ bool IsFolder(const std::string& path);
 bool MakeFolder(const std::string& path);
 // Absolute: from the root (/), or on Windows with a drive or a share.
 bool IsAbsolutePath(const std::string& path);
-bool StandardErrorIsTerminal();
-// On Windows, a window program started from a console writes its standard output and error
-// there (those not already redirected); elsewhere nothing to do.
-void WriteToStartingConsole();
+// A relative path as seen from folder (an absolute one); on Windows a path from the root
+// (\videos\show.mp4) lies on the folder's drive or share.
+std::string PathInFolder(const std::string& folder, const std::string& path);
 // std::fopen with a UTF-8 path on every system, always in binary: no system changes the bytes.
 FILE* OpenFile(const std::string& path, const char* mode);
-// From now on a stop request calls onStop(SIGINT or SIGTERM), on a thread of the system's choice
-// on Windows, in a signal handler elsewhere: onStop may only set flags. System calls in progress
-// carry on. Also where the caller had them ignored (a shell's background job).
-void CatchStopRequests(void (*onStop)(int signal));
+// Removes the file; false when it cannot.
+bool RemoveFile(const std::string& path);
+// The running program's path (UTF-8, with / between folders), or empty.
+std::string ExecutablePath();

@@ -1,13 +1,10 @@
-// WindowsText — our text is UTF-8; Windows' own calls take UTF-16. The two conversions, for the
-// Windows forms of the platform layer.
+// Utf16Text (Windows) — our text is UTF-8; Windows' own calls take UTF-16. The two conversions,
+// and the system's words for an error, for the Windows files of every subsystem and tool.
 #pragma once
-#ifdef _WIN32
 
 #include <windows.h>
 
 #include <string>
-
-namespace platform {
 
 inline std::wstring WideText(const std::string& text)
 {
@@ -37,6 +34,3 @@ inline std::string SystemErrorText(DWORD code)
     return words;
 }
 
-}  // namespace platform
-
-#endif  // _WIN32

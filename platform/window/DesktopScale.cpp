@@ -1,4 +1,4 @@
-// DesktopScale — the desktop's scale factor from GDK_SCALE or Xft.dpi.
+// DesktopScale — the desktop's scale factor from GDK_SCALE or Xft.dpi, the same on every system.
 #include "DesktopScale.h"
 
 #include <cerrno>
@@ -6,12 +6,7 @@
 #include <cstring>
 #include <string>
 
-#ifdef _WIN32
-#include <windows.h>
-#include <shellscalingapi.h>
-#else
-#include <X11/Xlib.h>
-#endif
+namespace platform {
 
 namespace {
 
@@ -30,20 +25,20 @@ double NumberFillingText(const char* text, const char* end)
     return value;
 }
 
-double Clamped(double scale)
+}  // namespace
+
+double ClampedDesktopScale(double scale)
 {
     if (!(scale > 1.0)) return 1.0;
     return scale > largestScale ? largestScale : scale;
 }
-
-}  // namespace
 
 double DesktopScaleFrom(const char* gdkScale, const char* xResources)
 {
     if (gdkScale && *gdkScale) {
         const double scale = NumberFillingText(gdkScale, gdkScale + std::strlen(gdkScale));
         // GTK reads only whole factors; anything else leaves the decision to Xft.dpi.
-        if (scale >= 1.0 && scale == double(long(scale))) return Clamped(scale);
+        if (scale >= 1.0 && scale == double(long(scale))) return ClampedDesktopScale(scale);
     }
     if (!xResources) return 1.0;
     static const char key[] = "Xft.dpi:";
@@ -52,33 +47,11 @@ double DesktopScaleFrom(const char* gdkScale, const char* xResources)
         if (!end) end = line + std::strlen(line);
         if (std::strncmp(line, key, sizeof key - 1) == 0) {
             const double dpi = NumberFillingText(line + sizeof key - 1, end);
-            return dpi > 0.0 ? Clamped(dpi / 96.0) : 1.0;
+            return dpi > 0.0 ? ClampedDesktopScale(dpi / 96.0) : 1.0;
         }
         line = *end ? end + 1 : end;
     }
     return 1.0;
 }
 
-#ifdef _WIN32
-
-double WindowsDesktopScale()
-{
-    UINT dpiX = 96, dpiY = 96;
-    HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
-    if (!primary || GetDpiForMonitor(primary, MDT_EFFECTIVE_DPI, &dpiX, &dpiY) != S_OK) return 1.0;
-    return Clamped(dpiY / 96.0);
-}
-
-#else
-
-double X11DesktopScale()
-{
-    std::string resources;
-    if (Display* display = XOpenDisplay(nullptr)) {
-        if (const char* text = XResourceManagerString(display)) resources = text;
-        XCloseDisplay(display);
-    }
-    return DesktopScaleFrom(std::getenv("GDK_SCALE"), resources.c_str());
-}
-
-#endif
+}  // namespace platform

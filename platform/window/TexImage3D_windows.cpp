@@ -1,8 +1,6 @@
-// WindowsGL — Windows' opengl32 exports only OpenGL 1.1; the GLU linked into the programs (Mesa's,
-// as on Linux) names one later entry point (glTexImage3D, for 3D mipmaps), which comes here
-// through the entry-point lookup of the current context, as every call beyond 1.1 does.
-#ifdef _WIN32
-
+// TexImage3D (Windows) — opengl32 exports only OpenGL 1.1; the GLU linked into the programs
+// (Mesa's, as on Linux) names one later entry point (glTexImage3D, for 3D mipmaps), which comes
+// here through the entry-point lookup of the current context, as every call beyond 1.1 does.
 #include <SDL.h>
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -13,5 +11,3 @@ extern "C" void APIENTRY glTexImage3D(GLenum target, GLint level, GLint internal
     auto call = reinterpret_cast<PFNGLTEXIMAGE3DPROC>(SDL_GL_GetProcAddress("glTexImage3D"));
     if (call) call(target, level, internalFormat, width, height, depth, border, format, type, pixels);
 }
-
-#endif  // _WIN32

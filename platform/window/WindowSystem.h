@@ -1,13 +1,12 @@
-// System — the operating-system calls the demo window makes: its drawing surface and GL
-// context (pixel format, create, make current, swap, entry-point lookup), display-mode
-// switching, the cursor, sleeping and the current directory.
+// WindowSystem — the window system's calls the demo window makes, as the original's system
+// named them: its drawing surface and GL context (pixel format, create, make current, swap,
+// entry-point lookup), display-mode switching, the cursor, sleeping, the current directory,
+// opening a link and the program's exit.
 // Implemented by the active backend (platform/Backend.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 namespace platform {
 
@@ -39,6 +38,10 @@ constexpr uint32_t PFD_SUPPORT_OPENGL = 0x20;
 constexpr uint32_t PFD_DOUBLEBUFFER = 0x01;
 constexpr uint8_t PFD_TYPE_RGBA = 0;
 #endif
+
+// The format every GL surface of ours asks for: a window's, drawn with OpenGL, double-buffered
+// RGBA of 32 colour bits with depthBits of depth, nothing else.
+PIXELFORMATDESCRIPTOR GLWindowPixelFormat(uint8_t depthBits);
 
 HDC GetDC(TForm* form);
 void ReleaseDC(TForm* form, HDC dc);
@@ -76,15 +79,5 @@ bool OpenLink(const char* url);
 // Ends the program at once with this exit code, putting back the display mode and the cursor
 // if the program changed them.
 [[noreturn]] void ExitProcess(int exitCode);
-// The show reads data/ relative to the current folder. When the current folder has none, looks
-// beside the executable, in ../share/tarnis beside the executable's folder, in the repository
-// (for a program in its build tree) and in the build-time prefix, and changes into the first
-// that has one, once. False when none has one: lookedIn, when given, receives the folders looked
-// in, in order; without it they are named on stderr.
-bool EnterDataFolder(std::vector<std::string>* lookedIn = nullptr);
-// Seconds on the clock that paces the timer (real, or virtual in a headless run).
-double NowSeconds();
-// False in a headless run, whose virtual clock waits for every frame to be drawn.
-bool ClockIsReal();
 
 }  // namespace platform
