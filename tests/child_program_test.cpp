@@ -127,7 +127,8 @@ TEST(ChildProgramTest, AChildGetsItsArgumentsAsTheyWereAndGivesBackItsOutputAndE
     for (const std::string& a : awkward) expected += "argument " + Hex(a) + "\n";
     std::string received;
     for (size_t at = output.find("argument "); at != std::string::npos; at = output.find("argument ", at + 1)) {
-        const size_t end = output.find('\n', at);
+        // Up to the line's end, which a Windows program's standard output writes as CR LF.
+        const size_t end = output.find_first_of("\r\n", at);
         received += output.substr(at, end - at) + "\n";
     }
     EXPECT_EQ(received, expected) << output;
