@@ -17,7 +17,8 @@
 #include "PictureFrame.h"
 #include "Scenes.h"
 #include "Show.h"
-#include "Sound.h"
+#include "ShowClock.h"
+#include "ShowSound.h"
 #include "SoundLibrary.h"
 #include "StepStart.h"
 #include "Textures.h"
@@ -161,16 +162,7 @@ void TForm1::SwitchDisplayMode()
 
 bool TForm1::ConfigurePixelFormat(platform::HDC dc)
 {
-    platform::PIXELFORMATDESCRIPTOR pfd;
-    pfd.nSize = 40;
-    pfd.nVersion = 1;
-    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    pfd.iPixelType = PFD_TYPE_RGBA;
-    pfd.cColorBits = 32;
-    pfd.cAccumBits = 0;
-    pfd.cDepthBits = 32;
-    pfd.cStencilBits = 0;
-    pfd.dwLayerMask = 0;
+    platform::PIXELFORMATDESCRIPTOR pfd = platform::GLWindowPixelFormat(32);
 
     int format = ChoosePixelFormat(dc, &pfd);
     if (format == 0) {

@@ -9,7 +9,7 @@
 
 #include "Forms.h"
 #include "Show.h"
-#include "System.h"
+#include "WindowSystem.h"
 
 class TForm1 : public platform::TForm {
 public:

@@ -9,7 +9,7 @@
 #include "Contact.h"
 #include "DemoState.h"
 #include "Report.h"
-#include "System.h"
+#include "WindowSystem.h"
 
 using namespace platform;
 

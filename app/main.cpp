@@ -10,8 +10,9 @@
 #include "Backend.h"
 #include "CommandLine.h"
 #include "PictureFrame.h"
-#include "Process.h"
-#include "System.h"
+#include "Console.h"
+#include "DataFolder.h"
+#include "WindowSystem.h"
 #include "Unit2.h"
 
 using namespace platform;

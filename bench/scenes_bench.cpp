@@ -15,7 +15,7 @@
 #include "DemoState.h"
 #include "OffscreenSurface.h"
 #include "Scenes.h"
-#include "System.h"
+#include "WindowSystem.h"
 #include "Textures.h"
 #include "Unit2.h"
 

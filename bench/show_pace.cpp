@@ -8,12 +8,6 @@
 // show alone, from its start state as the capture tool's --from does, for a profiler.
 // Depends on the headless backend and the whole program.
 #include <GL/gl.h>
-#ifdef _WIN32
-#include <windows.h>
-#include <psapi.h>
-#else
-#include <sys/resource.h>
-#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -25,13 +19,15 @@
 #include <vector>
 
 #include "Backend.h"
+#include "DataFolder.h"
 #include "DemoState.h"
 #include "Forms.h"
 #include "OpaqueDots.h"
+#include "ResidentMemory.h"
 #include "Show.h"
-#include "Sound.h"
+#include "ShowSound.h"
 #include "SoundLibrary.h"
-#include "System.h"
+#include "WindowSystem.h"
 #include "Unit2.h"
 #include "Unit3.h"
 
@@ -63,33 +59,6 @@ double Seconds(clockid_t clock)
     clock_gettime(clock, &ts);
     return double(ts.tv_sec) + ts.tv_nsec * 1e-9;
 }
-
-#ifdef _WIN32
-// The working set is Windows' resident memory.
-long ResidentKiB(bool peak = false)
-{
-    PROCESS_MEMORY_COUNTERS counters{};
-    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
-    return long((peak ? counters.PeakWorkingSetSize : counters.WorkingSetSize) / 1024);
-}
-#else
-long ResidentKiB(bool peak = false)
-{
-    if (peak) {
-        rusage usage;
-        getrusage(RUSAGE_SELF, &usage);
-        return usage.ru_maxrss;
-    }
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return 0;
-    char line[256];
-    long kib = 0;
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmRSS:", 6) == 0) kib = std::atol(line + 6);
-    std::fclose(f);
-    return kib;
-}
-#endif
 
 // The next frame is drawn in full and timed, or goes through the one-pixel scissor.
 void ChooseNext(long next)

@@ -16,7 +16,7 @@
 #include "Forms.h"
 #include "OffscreenSurface.h"
 #include "PictureDecoder.h"
-#include "System.h"
+#include "WindowSystem.h"
 #include "Textures.h"
 
 using namespace platform;

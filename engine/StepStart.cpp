@@ -10,7 +10,7 @@
 
 #include "DemoState.h"
 #include "PictureFrame.h"
-#include "System.h"
+#include "WindowSystem.h"
 #include "Textures.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "SceneKit.h"
 #include "Scenes.h"
 #include "SoundLibrary.h"
-#include "System.h"
+#include "WindowSystem.h"
 #include "Timeline.h"
 
 using namespace platform;

@@ -5,6 +5,8 @@
 
 namespace {
 
+using platform::DesktopScaleFrom;
+
 TEST(DesktopScaleTest, GdkScaleWinsWhenWholeElseXftDpiOver96)
 {
     const char* resources = "Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n";

@@ -13,7 +13,7 @@
 #include "DemoState.h"
 #include "Forms.h"
 #include "PngFile.h"
-#include "Process.h"
+#include "FileSystem.h"
 #include "TestFolders.h"
 #include "Unit3.h"
 

@@ -16,7 +16,7 @@
 #include "LoadingScreen.h"
 #include "OffscreenSurface.h"
 #include "ShowRunner.h"
-#include "System.h"
+#include "WindowSystem.h"
 #include "Unit2.h"
 
 using namespace platform;

@@ -6,7 +6,7 @@
 #include "ModelWalk.h"
 #include "Models.h"
 #include "OffscreenSurface.h"
-#include "System.h"
+#include "WindowSystem.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

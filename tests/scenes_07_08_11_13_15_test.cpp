@@ -30,7 +30,7 @@
 #include "Show.h"
 #include "ShowRunner.h"
 #include "SoundLibrary.h"
-#include "System.h"
+#include "WindowSystem.h"
 #include "Unit2.h"
 
 using namespace platform;

@@ -15,7 +15,7 @@
 #include "OffscreenSurface.h"
 #include "Scene01.h"
 #include "Scene05.h"
-#include "System.h"
+#include "WindowSystem.h"
 
 using namespace platform;
 

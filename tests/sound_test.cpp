@@ -26,8 +26,8 @@
 #ifndef _WIN32
 #include "FifoReleaser.h"  // FIFOs are POSIX's: the case with one is left out on Windows
 #endif
-#include "Process.h"
-#include "Sound.h"
+#include "FileSystem.h"
+#include "ShowSound.h"
 #include "SoundLibrary.h"
 #include "SoundAnalysis.h"
 #include "SystemWords.h"

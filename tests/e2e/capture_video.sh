@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The capture tool's video: 60 frames a second from the 100 of the show with the music in step,
-# codecs by container, a Ctrl+C or SIGTERM that leaves a playable file, an ffmpeg that dies, is
+# codecs by container, a Ctrl+C, SIGTERM or SIGHUP that leaves a playable file, an ffmpeg that dies, is
 # missing or named by --ffmpeg (exit 3 with the program and its words, nothing left behind), and
 # the refusals (exit 2).
 set -euo pipefail
@@ -44,12 +44,16 @@ for c in webm:vp9:opus avi:h264:mp3 mkv:h264:aac; do
 done
 
 # A signal stops the show; the video so far is finished, its music as long as its picture.
-for sig in INT:130 TERM:143; do
+for sig in INT:130 TERM:143 HUP:129; do
     IFS=: read -r name code <<<"$sig"
     out="$work/sig$name"
     mkdir "$out"
+    # A job of its own, as at a terminal: without job control the shell starts a background job
+    # with SIGINT ignored, and a signal its caller ignored stays ignored.
+    set -m
     "$capture" --data "$repo" --size 32x24 -o "$out/show.mp4" 2>"$work/err" &
     pid=$!
+    set +m
     # Once the frames reach the encoder's file (however slowly the machine starts), a moment more.
     for _ in $(seq 600); do
         [ -z "$(find "$out" -name '.show.mp4.video.*' -size +0 2>/dev/null)" ] || break

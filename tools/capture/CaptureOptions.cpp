@@ -30,6 +30,7 @@ const CaptureExitCode captureExitCodes[] = {
     {1, "the sound library is too old or cannot start"},
     {captureExitUsage, "a usage error; also: no output asked for, no data/ found, a size this GL cannot draw"},
     {captureExitOutput, "an output cannot be written, or ffmpeg fails"},
+    {129, "stopped by SIGHUP (the terminal went away); the video so far is finished and playable"},
     {130, "stopped by SIGINT (Ctrl+C); the video so far is finished and playable"},
     {143, "stopped by SIGTERM; the same"},
 };

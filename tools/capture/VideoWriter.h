@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <sys/types.h>
 #include <thread>
 #include <vector>
 
+#include "ChildProgram.h"
 #include "PictureFrame.h"
 
 struct VideoSettings {
@@ -73,7 +73,7 @@ private:
     long frames = 0;
     int pipeFd = -1;
     int logFd = -1;
-    pid_t encoder = -1;
+    ChildProgram encoder;
 
     // Two frame buffers: the caller fills one while the writer thread sends the other.
     std::vector<uint8_t> buffers[2];

@@ -28,12 +28,15 @@
 #include "OffscreenSurface.h"
 #include "PictureFrame.h"
 #include "PngFile.h"
-#include "Process.h"
+#include "Console.h"
+#include "DataFolder.h"
+#include "FileSystem.h"
 #include "Report.h"
-#include "Sound.h"
+#include "ShowSound.h"
 #include "Show.h"
 #include "SoundLibrary.h"
-#include "System.h"
+#include "StopRequests.h"
+#include "WindowSystem.h"
 #include "Unit2.h"
 #include "Unit3.h"
 #include "VideoWriter.h"
@@ -310,16 +313,7 @@ std::string FromCallersFolder(const std::string& path)
 {
     if (path.empty() || IsAbsolutePath(path)) return path;
     const std::string cwd = CurrentFolder();
-    if (cwd.empty()) return path;
-#ifdef _WIN32
-    // A path from the root (\videos\show.mp4) lies on the caller's drive or share, wherever the
-    // tool goes afterwards.
-    if (path[0] == '\\' || path[0] == '/') {
-        const size_t root = cwd.size() > 1 && cwd[1] == ':' ? 2 : cwd.find_first_of("\\/", cwd.find_first_of("\\/", 2) + 1);
-        return cwd.substr(0, root) + path;
-    }
-#endif
-    return cwd + "/" + path;
+    return cwd.empty() ? path : PathInFolder(cwd, path);
 }
 
 // Whether this GL can draw the surface and the largest points the picture asks for; a
@@ -379,8 +373,8 @@ Stop Refuse(int code, const std::string& message)
     return code;
 }
 
-// Before anything else, a signal stops the capture in order (also where the shell started us
-// with SIGINT ignored, as it does for background jobs).
+// Before anything else, a stop request (SIGINT, SIGTERM, SIGHUP) stops the capture in order; one
+// its caller had it ignore stays ignored, as with every program of ours.
 void CatchStopSignals()
 {
     // File writes in progress carry on; the show stops at its next frame.
@@ -611,7 +605,7 @@ int ReportEnd()
     }
     char where[200];
     std::snprintf(where, sizeof where, "stopped by %s at show frame %ld (%.2f s)",
-                  stopSignal == SIGINT ? "SIGINT" : "SIGTERM", run.showFrame,
+                  StopRequestName(stopSignal), run.showFrame,
                   double(run.showFrame) / showFramesPerSecond);
     std::string text = where;
     if (run.noVideo) {

@@ -8,7 +8,7 @@
 #include "Models.h"
 #include "OffscreenSurface.h"
 #include "PngFile.h"
-#include "System.h"
+#include "WindowSystem.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -1,0 +1,117 @@
+// SoundDevice — the sound library's output through a device: SDL2 audio, whose callback mixes the
+// channels; the spectrum is taken from what the callback has handed to the device. See
+// SoundLibrary.cpp.
+#include "SoundLibraryState.h"
+
+#ifdef __linux__
+#include <dlfcn.h>
+#endif
+
+#include <cmath>
+
+namespace soundlibrary {
+
+namespace {
+
+void MixDevice(void*, Uint8* stream, int length)
+{
+    SoundState& s = State();
+    float* out = reinterpret_cast<float*>(stream);
+    const int frames = length / static_cast<int>(2 * sizeof(float));
+    MixVoices(s.deviceVoices.get(), s.channelCount, out, frames);
+
+    int64_t handed = s.framesHanded.load(std::memory_order_relaxed);
+    for (int i = 0; i < frames; ++i)
+        s.ring[(handed + i) & (outputRingFrames - 1)].store((out[2 * i] + out[2 * i + 1]) * 0.5f,
+                                                           std::memory_order_relaxed);
+    uint64_t sequence = s.handSequence.load(std::memory_order_relaxed);
+    s.handSequence.store(sequence + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    s.framesHanded.store(handed + frames, std::memory_order_relaxed);
+    s.handedAtNs.store(SteadyNanoseconds(), std::memory_order_relaxed);
+    s.lastBufferFrames.store(frames, std::memory_order_relaxed);
+    s.handSequence.store(sequence + 2, std::memory_order_release);
+    // The listener's volume, after the spectrum has what the show played.
+    const float gain = s.outputGain.load(std::memory_order_relaxed);
+    if (gain != 1.0f)
+        for (int i = 0; i < 2 * frames; ++i) out[i] *= gain;
+}
+
+#ifdef __linux__
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// ALSA writes its own lines to standard error when it finds no device, eight of them on a
+// machine without a sound card, before SDL goes on without it. Our one line says it instead.
+// The library is the one SDL loads; it stays loaded so the handler stays in place.
+// Elsewhere SDL's drivers are quiet.
+void SilenceAlsa()
+{
+#ifdef __linux__
+    static bool silenced = false;
+    if (silenced) return;
+    silenced = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto setHandler = reinterpret_cast<int (*)(ErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler) setHandler(IgnoreAlsaError);
+#endif
+}
+
+}  // namespace
+
+bool OpenDevice(SoundState& s)
+{
+    SilenceAlsa();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{};
+    want.freq = s.mixRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = deviceBufferFrames;
+    want.callback = MixDevice;
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts to whatever the hardware wants, so the callback always
+    // mixes float stereo at the mix rate.
+    s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (s.device == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    SDL_PauseAudioDevice(s.device, 0);
+    return true;
+}
+
+void CloseDevice(SoundState& s)
+{
+    SDL_CloseAudioDevice(s.device);  // waits for a running callback
+    s.device = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// The last spectrumWindowSize mono samples that have reached the device, estimated from the
+// time the last buffer was handed over: that buffer starts playing then and plays in real time.
+void ReadDeviceWindow(SoundState& s, float* mono)
+{
+    int64_t handed, handedAt, buffer;
+    uint64_t before, after;
+    do {
+        before = s.handSequence.load(std::memory_order_acquire);
+        handed = s.framesHanded.load(std::memory_order_relaxed);
+        handedAt = s.handedAtNs.load(std::memory_order_relaxed);
+        buffer = s.lastBufferFrames.load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        after = s.handSequence.load(std::memory_order_relaxed);
+    } while ((before & 1) != 0 || before != after);
+
+    double elapsed = static_cast<double>(SteadyNanoseconds() - handedAt) * 1e-9;
+    int64_t end = handed - buffer + static_cast<int64_t>(elapsed * s.mixRate);
+    end = std::clamp(end, handed - buffer, handed);
+    for (int k = 0; k < spectrumWindowSize; ++k) {
+        int64_t frame = end - spectrumWindowSize + k;
+        mono[k] = frame < 0 ? 0.0f : s.ring[frame & (outputRingFrames - 1)].load(std::memory_order_relaxed);
+    }
+}
+
+}  // namespace soundlibrary

@@ -1,0 +1,22 @@
+// StopRequests — the requests to stop that come from outside the program: SIGINT, SIGTERM and
+// SIGHUP on POSIX; on Windows the console's events (Ctrl+C as SIGINT, the console's closing as
+// SIGHUP, Ctrl+Break, log-off and shut-down as SIGTERM). One policy for every program: a request
+// its caller had it ignore stays ignored (nohup ignores SIGHUP; a script's background job
+// SIGINT), and every other one is caught.
+#pragma once
+
+#include <signal.h>
+
+// SIGHUP's number where the system has none (Windows), so that every system can name it.
+#ifdef SIGHUP
+constexpr int stopSignalHangUp = SIGHUP;
+#else
+constexpr int stopSignalHangUp = 1;
+#endif
+
+// From now on a stop request calls onStop(SIGINT, SIGTERM or SIGHUP), on a thread of the
+// system's choice on Windows, in a signal handler elsewhere: onStop may only set flags and end
+// the process (_exit). System calls in progress carry on.
+void CatchStopRequests(void (*onStop)(int signal));
+// "SIGINT", "SIGTERM", "SIGHUP"; "signal N" for any other.
+const char* StopRequestName(int signal);
