@@ -137,7 +137,7 @@ TurnWatch turn10, turn12;
 
 void WatchScene04(long f)
 {
-    const Scene04Numbers n = ReadScene04Numbers();
+    const Scene04State n = ReadScene04State();
     if (f == 1) {
         Number("04.first.sceneParamA", sceneParamA);
         Number("04.first.ringAdvance", n.ballRingPhase - 4.0);
@@ -148,11 +148,11 @@ void WatchScene04(long f)
         Number("04.first.wallS", m[12]);
         Number("04.first.wallT", m[13]);
     }
-    if (!wallPassed04 && n.wallTexPhase > 2.0f) {
+    if (!wallPassed04 && n.wall.phase > 2.0f) {
         wallPassed04 = f;
         Number("04.wallPassed.frame", double(f));
-        Number("04.wallPassed.phase", n.wallTexPhase);
-        Number("04.wallPassed.step", n.wallTexStep);
+        Number("04.wallPassed.phase", n.wall.phase);
+        Number("04.wallPassed.step", n.wall.step);
     }
     overlay04.Add(BoundTexture() == 22, f);
     if (f == 500) {
@@ -163,7 +163,7 @@ void WatchScene04(long f)
     }
     if (f == 962) {
         Number("04.end.ringLag", 4.0 + 962.0 * twoPi - n.ballRingPhase);
-        Number("04.end.wallPhase", n.wallTexPhase);
+        Number("04.end.wallPhase", n.wall.phase);
         Number("04.end.clock", sceneClock);
         Number("04.end.counters", n.timeline.panInFrames + n.timeline.holdFrames + n.timeline.panOutFrames +
                                       n.overlayDelay + n.overlayFrames);
@@ -173,7 +173,7 @@ void WatchScene04(long f)
 
 void WatchScene06(long f)
 {
-    const Scene06Numbers n = ReadScene06Numbers();
+    const Scene06State n = ReadScene06State();
     GLfloat m[16];
     glGetFloatv(GL_TEXTURE_MATRIX, m);
     if (f == 1) {
@@ -209,7 +209,7 @@ void WatchScene06(long f)
 
 void WatchScene09(long f)
 {
-    const Scene09Numbers n = ReadScene09Numbers();
+    const Scene09State n = ReadScene09State();
     if (f == 1) {
         Number("09.first.zoom", n.backdropZoom);
         Number("09.first.sceneParamC", sceneParamC);
@@ -237,7 +237,7 @@ void WatchScene09(long f)
 
 void WatchScene10(long f)
 {
-    const Scene10Numbers n = ReadScene10Numbers();
+    const Scene10State n = ReadScene10State();
     if (f == 1) {
         Number("10.first.sceneParamA", sceneParamA);
         Number("10.first.ringAdvance", n.cubeRingPhase - 4.0);
@@ -257,7 +257,7 @@ void WatchScene10(long f)
 
 void WatchScene12(long f)
 {
-    const Scene12Numbers n = ReadScene12Numbers();
+    const Scene12State n = ReadScene12State();
     if (f == 1) {
         Number("12.first.sceneParamA", sceneParamA);
         Number("12.first.sphereX", n.spherePosition[0]);
@@ -266,7 +266,7 @@ void WatchScene12(long f)
     GLfloat c[4];
     glGetFloatv(GL_CURRENT_COLOR, c);
     if (!(c[0] == 1.0f && c[1] == 0.0f && c[2] == 0.0f && c[3] == 1.0f)) ++notRed12;
-    turn12.Add(n.wallTexPhase, n.wallTexStep, f);
+    turn12.Add(n.wall.phase, n.wall.step, f);
     if (f == 500) Number("12.lightEyeError", SwingingLightError(n.spherePosition));
     if (f == 862) {
         Number("12.wallPassed", double(turn12.passedAt));

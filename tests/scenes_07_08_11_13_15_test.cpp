@@ -84,23 +84,23 @@ void ReportFrame(int step, long k)
         line << " " << t.panInFrames << " " << t.holdFrames << " " << t.panOutFrames;
     };
     if (step == stepBoxes) {
-        timeline(ReadScene07Numbers().timeline);
-        const Scene08Numbers rings = ReadScene08Numbers();
+        timeline(ReadScene07State().timeline);
+        const Scene08State rings = ReadScene08State();
         timeline(rings.timeline);
         line << " " << rings.ringScale;
     } else if (step == stepTorus) {
-        const Scene11Numbers torus = ReadScene11Numbers();
+        const Scene11State torus = ReadScene11State();
         timeline(torus.timeline);
         // The backdrop's turn, read back from the texture matrix the frame left.
         GLfloat m[16];
         glGetFloatv(GL_TEXTURE_MATRIX, m);
         line << " " << std::atan2(m[1], m[0]) * 180.0 / M_PI;
     } else if (step == stepHeart) {
-        const Scene13Numbers heart = ReadScene13Numbers();
+        const Scene13State heart = ReadScene13State();
         timeline(heart.timeline);
         line << " " << heart.greetingDelay << " " << heart.greetingSlide << " " << heart.greetingTilt;
     } else if (step == stepClosing) {
-        const Scene15Numbers closing = ReadScene15Numbers();
+        const Scene15State closing = ReadScene15State();
         timeline(closing.timeline);
         line << " " << closing.musicVolume << " " << int(closing.fadeToggle) << " " << closing.secondTexAngle << " "
              << closing.secondTexZoom << " " << closing.secondTexPhase;
