@@ -5,7 +5,7 @@
 # box is up ends the show as Escape would: exit code 0 at once, the display mode put back.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 
 [ -x /usr/lib/xorg/Xorg ] && [ -f /usr/lib/xorg/modules/drivers/dummy_drv.so ] ||
     fail "needs Xorg and its dummy driver (xserver-xorg-core, xserver-xorg-video-dummy)"
@@ -44,7 +44,8 @@ Xorg -displayfd 7 -config "$work/xorg.conf" -noreset -nolisten tcp -logfile "$wo
     7>"$work/display" >"$work/xorg.out" 2>&1 &
 xvfb_pid=$!
 wait_until 120 test -s "$work/display" || fail "Xorg did not start" "$work/xorg.log"
-export DISPLAY=":$(head -n1 "$work/display")"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 root_size() { xwininfo -root | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }

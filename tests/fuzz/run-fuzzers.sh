@@ -15,8 +15,11 @@ cmake --build build-fuzz -j"$(nproc)" --target tarnis-fuzz-picture tarnis-fuzz-m
 
 out=build-fuzz
 mkdir -p "$out/seeds/picture" "$out/seeds/music" "$out/corpus-run/picture" "$out/corpus-run/music" "$out/findings"
-"$out/tests/fuzz/tarnis-fuzz-seeds" "$out/seeds/picture" "$out/seeds/music" \
-    $(ls data/19.jpg data/25.jpg data/09.jpg 2>/dev/null || true)
+pictures=()
+for picture in data/19.jpg data/25.jpg data/09.jpg; do
+    if [ -f "$picture" ]; then pictures+=("$picture"); fi
+done
+"$out/tests/fuzz/tarnis-fuzz-seeds" "$out/seeds/picture" "$out/seeds/music" ${pictures[@]+"${pictures[@]}"}
 
 status=0
 for target in picture music; do
