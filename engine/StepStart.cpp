@@ -409,6 +409,16 @@ std::string FirstStepStartDifference(const StepStartState& expected, const StepS
     return "";
 }
 
+StepStartItemPlace FindStepStartItem(const std::string& name)
+{
+    int at = 0;
+    for (const Item& item : items) {
+        if (name == item.named.name) return {at, item.named.count};
+        at += item.named.count;
+    }
+    return {0, 0};
+}
+
 std::string StepStartStatesSource(const StepStartState* states, int count)
 {
     std::string out;

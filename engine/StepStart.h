@@ -30,5 +30,12 @@ StepStartState ReadStepStartState();
 void ApplyStepStartState(const StepStartState& state);
 // The first item whose numbers differ, named with both values; empty when they agree.
 std::string FirstStepStartDifference(const StepStartState& expected, const StepStartState& actual);
+// Where the item of that name (as FirstStepStartDifference names it) starts in values, and how
+// many numbers it takes; count 0 when no item has the name.
+struct StepStartItemPlace {
+    int at;
+    int count;
+};
+StepStartItemPlace FindStepStartItem(const std::string& name);
 // The C++ initialiser of count states, one brace-enclosed entry each, for a table of them.
 std::string StepStartStatesSource(const StepStartState* states, int count);

@@ -20,6 +20,7 @@
 #include "ShowRunner.h"
 #include "SoundLibrary.h"
 #include "StepStart.h"
+#include "StepStartReport.h"
 #include "TestFolders.h"
 #include "Unit2.h"
 
@@ -37,36 +38,20 @@ std::map<int, StepStartState> StepStartsOfARun(bool sound)
     run.sound = sound;
     run.drawFrame = [](long) { return false; };
     run.onStepStart = [](int step) {
-        const StepStartState state = ReadStepStartState();
-        std::string line = "s " + std::to_string(step);
-        for (double v : state.values) {
-            char number[40];
-            std::snprintf(number, sizeof number, " %a", v);
-            line += number;
-        }
-        for (double v : {double(HeadlessClockTicks()), Form1->Timer1->Due()}) {
-            char number[40];
-            std::snprintf(number, sizeof number, " %a", v);
-            line += number;
-        }
-        Report(line);
+        StepStartState state = ReadStepStartState();
+        state.clockTicks = double(HeadlessClockTicks());
+        state.timerDue = Form1->Timer1->Due();
+        Report("s " + std::to_string(step) + StepStartFields(state));
     };
     ShowResult result = RunShow(run);
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     std::map<int, StepStartState> states;
-    std::istringstream in(result.report);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("s ", 0) != 0) continue;
-        const char* p = line.c_str() + 2;
-        char* end = nullptr;
-        const int step = int(std::strtol(p, &end, 10));
-        StepStartState state{};
-        for (double& v : state.values) v = std::strtod(end, &end);
-        state.clockTicks = std::strtod(end, &end);
-        state.timerDue = std::strtod(end, &end);
-        states[step] = state;
-    }
+    ReadReport(result.report, [&states](const std::string& tag, std::istringstream& fields) {
+        if (tag != "s") return;
+        int step = 0;
+        fields >> step;
+        states[step] = ReadStepStartFields(fields);
+    });
     return states;
 }
 
