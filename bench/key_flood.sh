@@ -11,8 +11,8 @@ build=$(cd "${1:-build}" && pwd)
 runs=${2:-5}
 other=${3:+$(cd "$3" && pwd)}
 cd "$(dirname "$0")/.."
-# shellcheck source=tests/e2e/common.sh
-source tests/e2e/common.sh
+# shellcheck source=tests/e2e/lib/common.sh
+source tests/e2e/lib/common.sh
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 
 flood_keys() {

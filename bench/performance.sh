@@ -30,7 +30,8 @@ wholeBefore=""
 wholeAfter=""
 
 # --- Under Wine ---------------------------------------------------------------------------------
-winBuild="${TARNIS_WIN64_BUILD:-build-win64}"
+source packaging/windows/build-folder.sh
+winBuild=$win64_build
 winePace="$winBuild/bench/show_pace.exe"
 wineMissing=""      # why there is no Wine column; empty when there is one
 profileMissing=""   # why the slow scenes were not profiled
@@ -74,8 +75,8 @@ WineRuns() {
 # UnderWine FUNCTION: runs it with Wine on a private X display and a private prefix (the
 # end-to-end scripts' start_wine), both ended with it.
 UnderWine() (
-    source tests/e2e/common.sh
-    source tests/e2e/wine.sh
+    source tests/e2e/lib/common.sh
+    source tests/e2e/lib/wine.sh
     start_wine
     "$@"
 )
@@ -344,7 +345,7 @@ Joined show > "$tmp/show.tsv"
     echo "\`bench/performance.sh build\`, which writes this page and its chart into \`build/performance/\`;"
     echo "\`./run bench --update-docs\` writes them to \`docs/\` instead. \`TARNIS_BENCH_EVERY=N\` times"
     echo "every Nth frame (default 5). The machine should be quiet: other work shows in the medians."
-    echo "The Wine column needs the Windows build (\`./run windows\`, or \`packaging/windows/build.sh build-win64\`;"
+    echo "The Wine column needs the Windows build (\`./run windows\`, or \`packaging/windows/build.sh\`;"
     echo "\`TARNIS_WIN64_BUILD=DIR\` names another), Wine and Xvfb; the profiles need perf."
 } > "$out/PERFORMANCE.md"
 if [ -f docs/PERFORMANCE-notes.md ]; then

@@ -1,7 +1,8 @@
 // SceneKit — the small drawing patterns several scenes share, each written once: setting the
 // texture matrix inside a modelview push, sphere-mapped texture-coordinate generation, the
 // flat textured backdrop quad, the two-pass masked overlay, a GLU sphere from a fresh quadric,
-// and the turn of a phase that swings between two bounds.
+// the turn of a phase that swings between two bounds, and a texture matrix that scales, turns
+// and shifts with such a phase.
 // Depends on OpenGL 1.1 + GLU.
 #pragma once
 
@@ -60,4 +61,28 @@ void DrawTexturedSphere(double radius, int slices, int stacks);
 inline void TurnAtBounds(float phase, float& step, float bound)
 {
     if (phase >= bound || !(phase > -bound)) step = -step;
+}
+
+// A texture matrix animation: a scale, a turn and a shift, moved on every frame from a phase that
+// swings by step. Each scene moves the numbers its own way; the matrix is built alike.
+struct TextureSwirl {
+    float scale = 1.0f;
+    float angle = 1.0f;  // degrees
+    float shiftS = 0.0f;
+    float shiftT = 0.0f;
+    float phase = 0.0f;
+    float step = 0.005f;
+};
+
+// Sets the texture matrix (as SetTextureMatrix does) to the swirl's: scaled, turned by its angle
+// about the axis (x, y, z) through the texture's centre, then shifted.
+inline void SetSwirlTextureMatrix(const TextureSwirl& swirl, float x, float y, float z)
+{
+    SetTextureMatrix([&swirl, x, y, z] {
+        glScalef(swirl.scale, swirl.scale, swirl.scale);
+        glTranslatef(0.5f, 0.5f, 0.0f);
+        glRotatef(swirl.angle, x, y, z);
+        glTranslatef(-0.5f, -0.5f, 0.0f);
+        glTranslatef(swirl.shiftS, swirl.shiftT, 0.0f);
+    });
 }

@@ -4,9 +4,9 @@
 // texture units' matrices, bindings and generation, the texture slots' filters and wraps, point
 // size and line width). A scene's own numbers are not part of it: at a step's start the scenes
 // still to come are as at program start (ResetSceneNN) and the ones before never draw again.
-// The show's step starts are the same in every run, so they are known ahead (stepStartStates,
-// made from a headless run and checked against one by the tests): a jump in the show applies the
-// step's start and plays on from there.
+// The show's step starts are the same in every run, so they are known ahead (the show's tables
+// of them, made from a headless run and checked against one by the tests): a jump in the show
+// applies the step's start and plays on from there.
 // Depends on OpenGL 1.1 (+ ARB_multitexture where the GL has it), DemoState, PictureFrame.
 #pragma once
 
@@ -30,11 +30,12 @@ StepStartState ReadStepStartState();
 void ApplyStepStartState(const StepStartState& state);
 // The first item whose numbers differ, named with both values; empty when they agree.
 std::string FirstStepStartDifference(const StepStartState& expected, const StepStartState& actual);
-// The C++ initialiser of the fourteen states, as engine/StepStartStates*.inc hold it.
-std::string StepStartStatesSource(const StepStartState (&states)[14]);
-
-// The start of each of the fourteen steps, in order: before its Inits, after the step before's
-// Done (the first: after the loading screen and the pictures). The spectrum's bars leave their
-// colour behind, so a show with its music and one without sound hand on different states.
-extern const StepStartState stepStartStates[14];        // with the music
-extern const StepStartState silentStepStartStates[14];  // without sound
+// Where the item of that name (as FirstStepStartDifference names it) starts in values, and how
+// many numbers it takes; count 0 when no item has the name.
+struct StepStartItemPlace {
+    int at;
+    int count;
+};
+StepStartItemPlace FindStepStartItem(const std::string& name);
+// The C++ initialiser of count states, one brace-enclosed entry each, for a table of them.
+std::string StepStartStatesSource(const StepStartState* states, int count);

@@ -15,31 +15,12 @@
 #include "Timeline.h"
 
 // ---- state: one block, as at program start; the show plays the scene once, and a jump in the
-// show puts the block back as it was (ResetScene04)
-
-struct SceneState {
-    SceneTimeline timeline{128, 900, 64};
-    // Angle of the next ball. It grows by a whole turn every frame and is never wrapped: its float
-    // rounding lets the balls creep slowly backwards along the ring, and that creep is the look.
-    float ballRingPhase = 4.0f;
-    float ballRingRadius = 3.0f;
-    float ballPosition[3] = {0.0f, 0.0f, 0.0f};
-    float lightPosition[4] = {3.0f, 30.0f, 3.0f, 1.0f};
-    float spotDirection[3] = {-1.0f, -1.0f, -3.0f};
-    float wallTexScale = 1.0f;
-    float wallTexAngle = 1.0f;  // degrees
-    float wallTexShiftS = 0.0f;
-    float wallTexShiftT = 0.0f;
-    float wallTexPhase = 0.0f;
-    float wallTexStep = 0.005f;
-    int32_t overlayDelay = 300;
-    int32_t overlayFrames = 500;
-};
-static SceneState state;
+// show puts the block back as it was (ResetScene04); its fields are in Scene04.h
+static Scene04State state;
 
 void ResetScene04()
 {
-    state = SceneState();
+    state = Scene04State();
 }
 
 // Texture slots.
@@ -134,21 +115,15 @@ void DrawScene04()
 // set after the frame, so next frame's balls wear it too.
 static void SwirlWallTexture()
 {
-    SetTextureMatrix([] {
-        glScalef(state.wallTexScale, state.wallTexScale, state.wallTexScale);
-        glTranslatef(0.5f, 0.5f, 0.0f);
-        glRotatef(state.wallTexAngle, 0.0f, 0.0f, 1.0f);
-        glTranslatef(-0.5f, -0.5f, 0.0f);
-        glTranslatef(state.wallTexShiftS, state.wallTexShiftT, 0.0f);
-    });
+    SetSwirlTextureMatrix(state.wall, 0.0f, 0.0f, 1.0f);
 
     // A triangle wave between about -2 and 2: the scale passes through zero and reaches +-1.
-    state.wallTexPhase += state.wallTexStep;
-    TurnAtBounds(state.wallTexPhase, state.wallTexStep, 2.0f);
-    state.wallTexScale = float(std::sin(state.wallTexPhase * M_PI / 2.0));
-    state.wallTexAngle = float(90.0 * state.wallTexPhase);
-    state.wallTexShiftS = float(state.wallTexShiftS + std::sin(state.wallTexPhase * M_PI) / 128.0);
-    state.wallTexShiftT = state.wallTexShiftS;
+    state.wall.phase += state.wall.step;
+    TurnAtBounds(state.wall.phase, state.wall.step, 2.0f);
+    state.wall.scale = float(std::sin(state.wall.phase * M_PI / 2.0));
+    state.wall.angle = float(90.0 * state.wall.phase);
+    state.wall.shiftS = float(state.wall.shiftS + std::sin(state.wall.phase * M_PI) / 128.0);
+    state.wall.shiftT = state.wall.shiftS;
 }
 
 // A fresh quadric per ball, thirty-two times a frame.
@@ -172,17 +147,7 @@ void DoneScene04()
     glDisable(GL_LIGHT0);
 }
 
-Scene04Numbers ReadScene04Numbers()
+Scene04State ReadScene04State()
 {
-    return {state.timeline,
-            state.ballRingPhase,
-            {state.ballPosition[0], state.ballPosition[1], state.ballPosition[2]},
-            state.wallTexScale,
-            state.wallTexAngle,
-            state.wallTexShiftS,
-            state.wallTexShiftT,
-            state.wallTexPhase,
-            state.wallTexStep,
-            state.overlayDelay,
-            state.overlayFrames};
+    return state;
 }

@@ -14,24 +14,12 @@
 #include "Scenes.h"
 
 // ---- state: one block, as at program start; the show plays the scene once, and a jump in the
-// show puts the block back as it was (ResetScene06)
-
-struct SceneState {
-    int32_t holdFrames = 600;
-    // The zoom of the picture's texture matrix; above 1 the picture shows at its own size.
-    float pictureZoom = 0.0f;
-    float pictureZoomPhase = 0.0f;
-    float pictureZoomStep = 0.005f;
-    int32_t overlayADelay = 200;
-    int32_t overlayAFrames = 600;
-    int32_t overlayBDelay = 300;
-    int32_t overlayBFrames = 600;
-};
-static SceneState state;
+// show puts the block back as it was (ResetScene06); its fields are in Scene06.h
+static Scene06State state;
 
 void ResetScene06()
 {
-    state = SceneState();
+    state = Scene06State();
 }
 
 // Texture slots.
@@ -123,8 +111,7 @@ void DoneScene06()
     ResetTextureAndModelviewMatrices();
 }
 
-Scene06Numbers ReadScene06Numbers()
+Scene06State ReadScene06State()
 {
-    return {state.holdFrames,     state.pictureZoom,    state.pictureZoomPhase, state.pictureZoomStep,
-            state.overlayADelay,  state.overlayAFrames, state.overlayBDelay,    state.overlayBFrames};
+    return state;
 }

@@ -16,15 +16,12 @@
 #include "Timeline.h"
 
 // ---- state: one block, as at program start; the show plays the scene once, and a jump in the
-// show puts the block back as it was (ResetScene07)
-struct SceneState {
-    SceneTimeline timeline{128, 700, 64};
-};
-static SceneState state;
+// show puts the block back as it was (ResetScene07); its fields are in Scene07.h
+static Scene07State state;
 
 void ResetScene07()
 {
-    state = SceneState();
+    state = Scene07State();
 }
 
 static void DrawNestedBoxes();
@@ -77,9 +74,9 @@ void DrawScene07()
     glPopMatrix();
 }
 
-Scene07Numbers ReadScene07Numbers()
+Scene07State ReadScene07State()
 {
-    return {state.timeline};
+    return state;
 }
 
 // ---- helpers

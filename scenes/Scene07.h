@@ -1,12 +1,14 @@
-// Scene07 — scene 07's own numbers as they stand after the last frame it drew, for the tests
-// that follow them through a headless show. Nothing in the show reads them this way.
+// Scene07 — scene 07's own state: one block, as at program start (ResetScene07 puts it
+// back, for a jump in the show), read by the tests that follow it through a headless show.
+// Nothing in the show reads it from outside the scene.
 // Depends on engine/Timeline.
 #pragma once
 
 #include "Timeline.h"
 
-struct Scene07Numbers {
-    SceneTimeline timeline;
+struct Scene07State {
+    SceneTimeline timeline{128, 700, 64};
 };
 
-Scene07Numbers ReadScene07Numbers();
+// The block as it stands now (after the last frame the scene drew).
+Scene07State ReadScene07State();

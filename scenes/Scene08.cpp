@@ -16,16 +16,12 @@
 #include "Timeline.h"
 
 // ---- state: one block, as at program start; the show plays the scene once, and a jump in the
-// show puts the block back as it was (ResetScene08)
-struct SceneState {
-    SceneTimeline timeline{128, 1700, 128};
-    float ringScale = 1.2f;  // the scale the rings were last drawn at
-};
-static SceneState state;
+// show puts the block back as it was (ResetScene08); its fields are in Scene08.h
+static Scene08State state;
 
 void ResetScene08()
 {
-    state = SceneState();
+    state = Scene08State();
 }
 
 void InitScene08()
@@ -73,9 +69,9 @@ void DrawScene08()
     glPopMatrix();
 }
 
-Scene08Numbers ReadScene08Numbers()
+Scene08State ReadScene08State()
 {
-    return {state.timeline, state.ringScale};
+    return state;
 }
 
 void DoneScene08()

@@ -15,19 +15,12 @@
 #include "Timeline.h"
 
 // ---- state: one block, as at program start; the show plays the scene once, and a jump in the
-// show puts the block back as it was (ResetScene09)
-
-struct SceneState {
-    SceneTimeline timeline{128, 1000, 64};
-    float backdropScroll = 0.0f;  // vertical texture offset, kept in 0..1
-    float backdropZoom = 1.0f;
-    float backdropZoomPhase = 0.0f;
-};
-static SceneState state;
+// show puts the block back as it was (ResetScene09); its fields are in Scene09.h
+static Scene09State state;
 
 void ResetScene09()
 {
-    state = SceneState();
+    state = Scene09State();
 }
 
 // Texture slots.
@@ -121,7 +114,7 @@ void DoneScene09()
     ResetTextureAndModelviewMatrices();
 }
 
-Scene09Numbers ReadScene09Numbers()
+Scene09State ReadScene09State()
 {
-    return {state.timeline, state.backdropScroll, state.backdropZoom, state.backdropZoomPhase};
+    return state;
 }

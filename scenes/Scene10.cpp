@@ -15,28 +15,12 @@
 #include "Timeline.h"
 
 // ---- state: one block, as at program start; the show plays the scene once, and a jump in the
-// show puts the block back as it was (ResetScene10)
-
-struct SceneState {
-    SceneTimeline timeline{128, 900, 64};
-    // Angle of the next cube; a whole turn per frame, so the cubes keep their places.
-    float cubeRingPhase = 4.0f;
-    float cubePosition[3] = {0.0f, 0.0f, 0.0f};
-    float cubeHalfSize[3] = {0.0f, 0.0f, 0.0f};
-    float lightPosition[4] = {3.0f, 30.0f, 3.0f, 1.0f};
-    float spotDirection[3] = {-1.0f, -1.0f, -3.0f};
-    float wallTexScale = 1.0f;
-    float wallTexAngle = 1.0f;  // degrees
-    float wallTexPhase = 0.0f;
-    float wallTexStep = 0.005f;
-    int32_t overlayDelay = 300;
-    int32_t overlayFrames = 400;
-};
-static SceneState state;
+// show puts the block back as it was (ResetScene10); its fields are in Scene10.h
+static Scene10State state;
 
 void ResetScene10()
 {
-    state = SceneState();
+    state = Scene10State();
 }
 
 // Texture slots.
@@ -205,22 +189,7 @@ void DoneScene10()
     glDisable(GL_LIGHT0);
 }
 
-Scene10Numbers ReadScene10Numbers()
+Scene10State ReadScene10State()
 {
-    Scene10Numbers n{};
-    n.timeline = state.timeline;
-    n.cubeRingPhase = state.cubeRingPhase;
-    for (int i = 0; i < 3; ++i) {
-        n.cubePosition[i] = state.cubePosition[i];
-        n.cubeHalfSize[i] = state.cubeHalfSize[i];
-        n.spotDirection[i] = state.spotDirection[i];
-    }
-    for (int i = 0; i < 4; ++i) n.lightPosition[i] = state.lightPosition[i];
-    n.wallTexScale = state.wallTexScale;
-    n.wallTexAngle = state.wallTexAngle;
-    n.wallTexPhase = state.wallTexPhase;
-    n.wallTexStep = state.wallTexStep;
-    n.overlayDelay = state.overlayDelay;
-    n.overlayFrames = state.overlayFrames;
-    return n;
+    return state;
 }

@@ -1,5 +1,6 @@
-// Scene10 — scene 10's own numbers as they stand after the last frame it drew, for the tests
-// that follow them through a headless show. Nothing in the show reads them this way.
+// Scene10 — scene 10's own state: one block, as at program start (ResetScene10 puts it
+// back, for a jump in the show), read by the tests that follow it through a headless show.
+// Nothing in the show reads it from outside the scene.
 // Depends on engine/Timeline.
 #pragma once
 
@@ -7,15 +8,21 @@
 
 #include "Timeline.h"
 
-struct Scene10Numbers {
-    SceneTimeline timeline;
-    float cubeRingPhase;
-    float cubePosition[3];
-    float cubeHalfSize[3];
-    float lightPosition[4];
-    float spotDirection[3];
-    float wallTexScale, wallTexAngle, wallTexPhase, wallTexStep;
-    int32_t overlayDelay, overlayFrames;
+struct Scene10State {
+    SceneTimeline timeline{128, 900, 64};
+    // Angle of the next cube; a whole turn per frame, so the cubes keep their places.
+    float cubeRingPhase = 4.0f;
+    float cubePosition[3] = {0.0f, 0.0f, 0.0f};
+    float cubeHalfSize[3] = {0.0f, 0.0f, 0.0f};
+    float lightPosition[4] = {3.0f, 30.0f, 3.0f, 1.0f};
+    float spotDirection[3] = {-1.0f, -1.0f, -3.0f};
+    float wallTexScale = 1.0f;
+    float wallTexAngle = 1.0f;  // degrees
+    float wallTexPhase = 0.0f;
+    float wallTexStep = 0.005f;
+    int32_t overlayDelay = 300;
+    int32_t overlayFrames = 400;
 };
 
-Scene10Numbers ReadScene10Numbers();
+// The block as it stands now (after the last frame the scene drew).
+Scene10State ReadScene10State();

@@ -13,17 +13,12 @@
 #include "Timeline.h"
 
 // ---- state: one block, as at program start; the show plays the scene once, and a jump in the
-// show puts the block back as it was (ResetScene11)
-struct SceneState {
-    SceneTimeline timeline{128, 700, 64};
-    float backdropAngle = 1.0f;      // half the backdrop texture's turn, degrees
-    float backdropSpinPhase = 0.0f;  // + 0.005 a frame; the angle is 90 times it
-};
-static SceneState state;
+// show puts the block back as it was (ResetScene11); its fields are in Scene11.h
+static Scene11State state;
 
 void ResetScene11()
 {
-    state = SceneState();
+    state = Scene11State();
 }
 
 static void SpinBackdropTexture();
@@ -75,9 +70,9 @@ void DrawScene11()
     DrawBackdropQuad(14.0f, 14.0f, -8.0f);
 }
 
-Scene11Numbers ReadScene11Numbers()
+Scene11State ReadScene11State()
 {
-    return {state.timeline, state.backdropAngle, state.backdropSpinPhase};
+    return state;
 }
 
 void DoneScene11()

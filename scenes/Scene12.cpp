@@ -15,27 +15,12 @@
 #include "Timeline.h"
 
 // ---- state: one block, as at program start; the show plays the scene once, and a jump in the
-// show puts the block back as it was (ResetScene12)
-
-struct SceneState {
-    SceneTimeline timeline{128, 800, 64};
-    // Angle of the next sphere; a whole turn per frame, so the spheres keep their angles.
-    float sphereRingPhase = 4.0f;
-    float spherePosition[3] = {0.0f, 0.0f, 0.0f};
-    float lightPosition[4] = {3.0f, 30.0f, 3.0f, 1.0f};
-    float spotDirection[3] = {-1.0f, -1.0f, -3.0f};
-    float wallTexScale = 1.0f;
-    float wallTexAngle = 1.0f;  // degrees
-    float wallTexShiftS = 0.0f;
-    float wallTexShiftT = 0.0f;
-    float wallTexPhase = 0.0f;
-    float wallTexStep = 0.005f;
-};
-static SceneState state;
+// show puts the block back as it was (ResetScene12); its fields are in Scene12.h
+static Scene12State state;
 
 void ResetScene12()
 {
-    state = SceneState();
+    state = Scene12State();
 }
 
 // Texture slots.
@@ -115,22 +100,16 @@ void DrawScene12()
 // next frame's spheres wear it too.
 static void TumbleWallTexture()
 {
-    SetTextureMatrix([] {
-        glScalef(state.wallTexScale, state.wallTexScale, state.wallTexScale);
-        glTranslatef(0.5f, 0.5f, 0.0f);
-        glRotatef(state.wallTexAngle, 1.0f, 1.0f, 0.0f);
-        glTranslatef(-0.5f, -0.5f, 0.0f);
-        glTranslatef(state.wallTexShiftS, state.wallTexShiftT, 0.0f);
-    });
+    SetSwirlTextureMatrix(state.wall, 1.0f, 1.0f, 0.0f);
 
     // The constant term outweighs the tumble's, so the phase keeps growing past 2 and from then
     // on the step turns round every frame.
-    state.wallTexPhase = float(state.wallTexPhase + sceneParamA * double(state.wallTexStep) / 16.0 + 0.025);
-    TurnAtBounds(state.wallTexPhase, state.wallTexStep, 2.0f);
-    state.wallTexScale = float(5.0 * std::sin(M_PI * state.wallTexPhase / 16.0));
-    state.wallTexAngle = float(90.0 * state.wallTexPhase);
-    state.wallTexShiftS = float(state.wallTexShiftS + std::sin(M_PI * state.wallTexPhase) / 128.0);
-    state.wallTexShiftT = -state.wallTexShiftS;
+    state.wall.phase = float(state.wall.phase + sceneParamA * double(state.wall.step) / 16.0 + 0.025);
+    TurnAtBounds(state.wall.phase, state.wall.step, 2.0f);
+    state.wall.scale = float(5.0 * std::sin(M_PI * state.wall.phase / 16.0));
+    state.wall.angle = float(90.0 * state.wall.phase);
+    state.wall.shiftS = float(state.wall.shiftS + std::sin(M_PI * state.wall.phase) / 128.0);
+    state.wall.shiftT = -state.wall.shiftS;
 }
 
 void DoneScene12()
@@ -141,21 +120,7 @@ void DoneScene12()
     glDisable(GL_LIGHT0);
 }
 
-Scene12Numbers ReadScene12Numbers()
+Scene12State ReadScene12State()
 {
-    Scene12Numbers n{};
-    n.timeline = state.timeline;
-    n.sphereRingPhase = state.sphereRingPhase;
-    for (int i = 0; i < 3; ++i) {
-        n.spherePosition[i] = state.spherePosition[i];
-        n.spotDirection[i] = state.spotDirection[i];
-    }
-    for (int i = 0; i < 4; ++i) n.lightPosition[i] = state.lightPosition[i];
-    n.wallTexScale = state.wallTexScale;
-    n.wallTexAngle = state.wallTexAngle;
-    n.wallTexShiftS = state.wallTexShiftS;
-    n.wallTexShiftT = state.wallTexShiftT;
-    n.wallTexPhase = state.wallTexPhase;
-    n.wallTexStep = state.wallTexStep;
-    return n;
+    return state;
 }

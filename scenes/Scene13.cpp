@@ -21,18 +21,12 @@
 #include "Timeline.h"
 
 // ---- state: one block, as at program start; the show plays the scene once, and a jump in the
-// show puts the block back as it was (ResetScene13)
-struct SceneState {
-    SceneTimeline timeline{128, 1700, 128};
-    int32_t greetingDelay = 250;   // frames before the text is first drawn
-    float greetingSlide = 0.0f;    // how far the text has flown, in half units
-    float greetingTilt = 0.0f;     // its rocking about x, degrees
-};
-static SceneState state;
+// show puts the block back as it was (ResetScene13); its fields are in Scene13.h
+static Scene13State state;
 
 void ResetScene13()
 {
-    state = SceneState();
+    state = Scene13State();
 }
 
 void InitScene13()
@@ -123,9 +117,9 @@ void DrawScene13()
     glPopMatrix();
 }
 
-Scene13Numbers ReadScene13Numbers()
+Scene13State ReadScene13State()
 {
-    return {state.timeline, state.greetingDelay, state.greetingSlide, state.greetingTilt};
+    return state;
 }
 
 void DoneScene13()

@@ -28,20 +28,12 @@ using namespace platform;
 std::function<void(int volume)> onMusicVolumeSent;
 
 // ---- state: one block, as at program start; the show plays the scene once, and a jump in the
-// show puts the block back as it was (ResetScene15)
-struct SceneState {
-    SceneTimeline timeline{128, 2000, 128};
-    int32_t musicVolume = 255;      // volume last sent, 0 to 255
-    bool fadeToggle = true;         // flips every fade frame; the volume steps when it turns true
-    float secondTexAngle = 1.0f;    // turn of texture unit 1's matrix, degrees
-    float secondTexZoom = 1.0f;     // zoom of texture unit 1's matrix
-    float secondTexPhase = 0.0f;    // + 0.005 a frame; drives angle and zoom
-};
-static SceneState state;
+// show puts the block back as it was (ResetScene15); its fields are in Scene15.h
+static Scene15State state;
 
 void ResetScene15()
 {
-    state = SceneState();
+    state = Scene15State();
 }
 // The entry points glActiveTextureARB and glMultiTexCoord2fARB, fetched at run time. The GL
 // header already declares functions by those names, hence the p.
@@ -117,9 +109,9 @@ void DrawScene15()
     glPopMatrix();
 }
 
-Scene15Numbers ReadScene15Numbers()
+Scene15State ReadScene15State()
 {
-    return {state.timeline, state.musicVolume, state.fadeToggle, state.secondTexAngle, state.secondTexZoom, state.secondTexPhase};
+    return state;
 }
 
 // ---- helpers

@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <sstream>
 #include <string>
@@ -15,6 +16,8 @@
 #include "Goldens.h"
 #include "Show.h"
 #include "ShowRunner.h"
+#include "StepStart.h"
+#include "StepStartReport.h"
 
 namespace {
 
@@ -44,62 +47,31 @@ struct Watch {
     std::vector<long> meanFrames;    // the mean colour of these frames
 };
 
-struct GlState {
-    bool depthTest, blend, texture2D, fog, texGenS, texGenT, lighting, light0, colorMaterial;
-    GLint blendSrc, blendDst, depthFunc, polygonFront, polygonBack, fogMode;
-    float colour[4];
-    float textureMatrix[16];
-    float modelview[16];
-    float fogDensity, fogEnd;
-};
-
-// The GL state a scene hands on, as one line of the report.
+// The state handed on, as one line of the report: how far the modelview matrix is from the
+// identity (the render tick loads it every frame, so it is no step-start item), then the
+// step-start items.
 std::string StateLine(const std::string& where)
 {
+    GLfloat f[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, f);
+    double off = 0.0;
+    for (int i = 0; i < 16; ++i) off = std::max(off, std::fabs(f[i] - (i % 5 == 0 ? 1.0 : 0.0)));
     std::ostringstream line;
     line.precision(9);
-    line << "s " << where << ":";
-    const GLenum caps[] = {GL_DEPTH_TEST, GL_BLEND, GL_TEXTURE_2D, GL_FOG, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T,
-                           GL_LIGHTING, GL_LIGHT0, GL_COLOR_MATERIAL};
-    for (GLenum cap : caps) line << " " << int(glIsEnabled(cap));
-    const GLenum ints[] = {GL_BLEND_SRC, GL_BLEND_DST, GL_DEPTH_FUNC};
-    for (GLenum name : ints) {
-        GLint v = 0;
-        glGetIntegerv(name, &v);
-        line << " " << v;
-    }
-    GLint pair[2] = {0, 0}, fogMode = 0;
-    glGetIntegerv(GL_POLYGON_MODE, pair);
-    glGetIntegerv(GL_FOG_MODE, &fogMode);
-    line << " " << pair[0] << " " << pair[1] << " " << fogMode;
-    GLfloat f[16];
-    glGetFloatv(GL_CURRENT_COLOR, f);
-    for (int i = 0; i < 4; ++i) line << " " << f[i];
-    glGetFloatv(GL_TEXTURE_MATRIX, f);
-    for (float x : f) line << " " << x;
-    glGetFloatv(GL_MODELVIEW_MATRIX, f);
-    for (float x : f) line << " " << x;
-    glGetFloatv(GL_FOG_DENSITY, f);
-    glGetFloatv(GL_FOG_END, f + 1);
-    line << " " << f[0] << " " << f[1];
-    return line.str();
+    line << "s " << where << ": " << off;
+    return line.str() + StepStartFields(ReadStepStartState());
 }
 
-GlState ParseState(std::istream& in)
+struct HandedOn {
+    double modelviewOff;
+    StepStartState state;
+};
+
+HandedOn ParseState(std::istream& in)
 {
-    GlState s{};
-    bool* flags[] = {&s.depthTest, &s.blend,    &s.texture2D, &s.fog,          &s.texGenS,
-                     &s.texGenT,   &s.lighting, &s.light0,    &s.colorMaterial};
-    for (bool* flag : flags) {
-        int v = 0;
-        in >> v;
-        *flag = v != 0;
-    }
-    in >> s.blendSrc >> s.blendDst >> s.depthFunc >> s.polygonFront >> s.polygonBack >> s.fogMode;
-    for (float& x : s.colour) in >> x;
-    for (float& x : s.textureMatrix) in >> x;
-    for (float& x : s.modelview) in >> x;
-    in >> s.fogDensity >> s.fogEnd;
+    HandedOn s{};
+    in >> s.modelviewOff;
+    s.state = ReadStepStartFields(in);
     return s;
 }
 
@@ -107,7 +79,7 @@ GlState ParseState(std::istream& in)
 struct ShowRecord {
     ShowResult result;
     std::map<long, std::vector<double>> numbers;   // frame -> camera, clock, A, B, C, running
-    std::map<std::string, GlState> states;         // "frame N" or "step N"
+    std::map<std::string, HandedOn> states;        // "frame N" or "step N"
     std::map<long, std::vector<double>> means;     // frame -> mean red, green, blue
 };
 
@@ -215,34 +187,35 @@ void ExpectStates(const ShowRecord& show, bool music)
         if (c.music != music) continue;
         auto it = show.states.find(c.where);
         ASSERT_NE(it, show.states.end()) << c.where << " not seen";
-        const GlState& s = it->second;
+        const HandedOn& s = it->second;
         const std::string what = std::string(c.where) + (music ? " with music" : " without music");
-        EXPECT_EQ(s.depthTest, c.depthTest) << what << ": depth test";
-        EXPECT_EQ(s.blend, c.blend) << what << ": blending";
-        EXPECT_EQ(s.texture2D, c.texture2D) << what << ": texturing";
-        EXPECT_EQ(s.blendSrc, c.blendSrc) << what << ": blend source";
-        EXPECT_EQ(s.blendDst, c.blendDst) << what << ": blend destination";
-        EXPECT_NEAR(s.colour[0], c.r, 2e-6) << what << ": red";
-        EXPECT_NEAR(s.colour[1], c.g, 2e-6) << what << ": green";
-        EXPECT_NEAR(s.colour[2], c.b, 2e-6) << what << ": blue";
-        EXPECT_EQ(s.colour[3], 1.0f) << what << ": alpha";
-        EXPECT_FALSE(s.fog) << what << ": fog is only on around the lattice";
-        EXPECT_FALSE(s.texGenS || s.texGenT) << what << ": sphere map left on";
-        EXPECT_FALSE(s.lighting || s.light0) << what << ": lighting";
-        EXPECT_EQ(s.polygonFront, GL_FILL) << what;
-        EXPECT_EQ(s.polygonBack, GL_FILL) << what;
-        EXPECT_TRUE(s.colorMaterial) << what;
-        // The fog stays configured for good.
-        EXPECT_EQ(s.fogMode, GL_EXP2) << what;
-        EXPECT_FLOAT_EQ(s.fogDensity, 0.02f) << what;
-        EXPECT_EQ(s.fogEnd, 10.0f) << what;
-        if (c.late) continue;
-        EXPECT_EQ(s.depthFunc, GL_LESS) << what;
-        for (int i = 0; i < 16; ++i) EXPECT_EQ(s.textureMatrix[i], i % 5 == 0 ? 1.0f : 0.0f) << what << ": texture matrix";
+        std::vector<ExpectedItem> items = {
+            {"depth test", {double(c.depthTest)}},
+            {"blending", {double(c.blend)}},
+            {"texture unit 0", {double(c.texture2D)}, 0},
+            {"blend function", {double(c.blendSrc), double(c.blendDst)}},
+            {"current colour", {c.r, c.g, c.b}, 0, 2e-6},
+            {"current colour", {1.0}, 3},
+            // The fog is only on around the lattice; no sphere map or lighting is left on.
+            {"fog", {0}},
+            {"texture unit 0", {0, 0}, 1},
+            {"lighting", {0}},
+            {"light 0", {0}},
+            {"polygon mode", {GL_FILL, GL_FILL}},
+            {"colour material on", {1}},
+            // The fog stays configured for good.
+            {"fog mode", {GL_EXP2}},
+            {"fog density", {0.02f}, 0, 1e-8},
+            {"fog end", {10}},
+        };
+        if (!c.late) {
+            items.push_back({"depth function", {GL_LESS}});
+            items.push_back({"texture unit 0", IdentityMatrix(), unitMatrixFirst});
+        }
+        EXPECT_EQ(FirstStepStartDifference(Expecting(s.state, items), s.state), "") << what;
     }
     // Scene 05's Done loads the identity into the modelview matrix as well.
-    const GlState& s = show.states.at("step 5");
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(s.modelview[i], i % 5 == 0 ? 1.0f : 0.0f) << "step 5: modelview " << i;
+    EXPECT_EQ(show.states.at("step 5").modelviewOff, 0.0) << "step 5: the modelview matrix is the identity";
 }
 
 TEST(Scenes0102030514, WithoutMusic)

@@ -22,6 +22,8 @@
 #include "Scene12.h"
 #include "Show.h"
 #include "ShowRunner.h"
+#include "StepStart.h"
+#include "StepStartReport.h"
 #include "Unit2.h"
 
 using namespace platform;
@@ -137,7 +139,7 @@ TurnWatch turn10, turn12;
 
 void WatchScene04(long f)
 {
-    const Scene04Numbers n = ReadScene04Numbers();
+    const Scene04State n = ReadScene04State();
     if (f == 1) {
         Number("04.first.sceneParamA", sceneParamA);
         Number("04.first.ringAdvance", n.ballRingPhase - 4.0);
@@ -148,11 +150,11 @@ void WatchScene04(long f)
         Number("04.first.wallS", m[12]);
         Number("04.first.wallT", m[13]);
     }
-    if (!wallPassed04 && n.wallTexPhase > 2.0f) {
+    if (!wallPassed04 && n.wall.phase > 2.0f) {
         wallPassed04 = f;
         Number("04.wallPassed.frame", double(f));
-        Number("04.wallPassed.phase", n.wallTexPhase);
-        Number("04.wallPassed.step", n.wallTexStep);
+        Number("04.wallPassed.phase", n.wall.phase);
+        Number("04.wallPassed.step", n.wall.step);
     }
     overlay04.Add(BoundTexture() == 22, f);
     if (f == 500) {
@@ -163,7 +165,7 @@ void WatchScene04(long f)
     }
     if (f == 962) {
         Number("04.end.ringLag", 4.0 + 962.0 * twoPi - n.ballRingPhase);
-        Number("04.end.wallPhase", n.wallTexPhase);
+        Number("04.end.wallPhase", n.wall.phase);
         Number("04.end.clock", sceneClock);
         Number("04.end.counters", n.timeline.panInFrames + n.timeline.holdFrames + n.timeline.panOutFrames +
                                       n.overlayDelay + n.overlayFrames);
@@ -173,7 +175,7 @@ void WatchScene04(long f)
 
 void WatchScene06(long f)
 {
-    const Scene06Numbers n = ReadScene06Numbers();
+    const Scene06State n = ReadScene06State();
     GLfloat m[16];
     glGetFloatv(GL_TEXTURE_MATRIX, m);
     if (f == 1) {
@@ -209,7 +211,7 @@ void WatchScene06(long f)
 
 void WatchScene09(long f)
 {
-    const Scene09Numbers n = ReadScene09Numbers();
+    const Scene09State n = ReadScene09State();
     if (f == 1) {
         Number("09.first.zoom", n.backdropZoom);
         Number("09.first.sceneParamC", sceneParamC);
@@ -237,7 +239,7 @@ void WatchScene09(long f)
 
 void WatchScene10(long f)
 {
-    const Scene10Numbers n = ReadScene10Numbers();
+    const Scene10State n = ReadScene10State();
     if (f == 1) {
         Number("10.first.sceneParamA", sceneParamA);
         Number("10.first.ringAdvance", n.cubeRingPhase - 4.0);
@@ -257,7 +259,7 @@ void WatchScene10(long f)
 
 void WatchScene12(long f)
 {
-    const Scene12Numbers n = ReadScene12Numbers();
+    const Scene12State n = ReadScene12State();
     if (f == 1) {
         Number("12.first.sceneParamA", sceneParamA);
         Number("12.first.sphereX", n.spherePosition[0]);
@@ -266,7 +268,7 @@ void WatchScene12(long f)
     GLfloat c[4];
     glGetFloatv(GL_CURRENT_COLOR, c);
     if (!(c[0] == 1.0f && c[1] == 0.0f && c[2] == 0.0f && c[3] == 1.0f)) ++notRed12;
-    turn12.Add(n.wallTexPhase, n.wallTexStep, f);
+    turn12.Add(n.wall.phase, n.wall.step, f);
     if (f == 500) Number("12.lightEyeError", SwingingLightError(n.spherePosition));
     if (f == 862) {
         Number("12.wallPassed", double(turn12.passedAt));
@@ -295,42 +297,27 @@ void WatchFrame(long)
     Number("frames." + std::to_string(scene), double(sceneFrame));
 }
 
-// The state a scene's Done hands on, as one line of numbers.
+// The state a scene's Done hands on: the step-start items, and how far the modelview matrix is
+// from the identity (the render tick loads it anew every frame, so it is no step-start item).
 void ReportHandedOnState(int step)
 {
     if (!SceneOfStep(step)) return;
+    GLfloat f[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, f);
+    double off = 0.0;
+    for (int i = 0; i < 16; ++i) off = std::max(off, std::fabs(f[i] - (i % 5 == 0 ? 1.0 : 0.0)));
     std::ostringstream line;
     line.precision(9);
-    line << "s " << step;
-    const GLenum caps[] = {GL_TEXTURE_2D, GL_LIGHTING, GL_LIGHT0,      GL_BLEND,
-                           GL_DEPTH_TEST, GL_COLOR_MATERIAL, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T};
-    for (GLenum cap : caps) line << " " << int(glIsEnabled(cap));
-    GLint v;
-    for (GLenum what : {GL_BLEND_SRC, GL_BLEND_DST, GL_DEPTH_FUNC}) {
-        glGetIntegerv(what, &v);
-        line << " " << v;
-    }
-    GLfloat f[16];
-    glGetFloatv(GL_CURRENT_COLOR, f);
-    for (int i = 0; i < 4; ++i) line << " " << f[i];
-    // How far the texture and modelview matrices are from the identity.
-    for (GLenum which : {GL_TEXTURE_MATRIX, GL_MODELVIEW_MATRIX}) {
-        glGetFloatv(which, f);
-        double off = 0.0;
-        for (int i = 0; i < 16; ++i) off = std::max(off, std::fabs(f[i] - (i % 5 == 0 ? 1.0 : 0.0)));
-        line << " " << off;
-    }
-    Report(line.str());
+    line << "s " << step << " " << off;
+    Report(line.str() + StepStartFields(ReadStepStartState()));
 }
 
 // ---------------------------------------------------------------------------------------------
 // In the test: one run and what it reported
 
 struct HandedOn {
-    int flags[8];  // texture 2D, lighting, light 0, blend, depth test, colour material, gen s, gen t
-    GLint blendSrc, blendDst, depthFunc;
-    float colour[4];
-    double textureOff, modelviewOff;
+    double modelviewOff;
+    StepStartState state;
 };
 
 struct ShowRecord {
@@ -365,11 +352,8 @@ ShowRecord Play(bool music, long stopAfter)
         } else if (tag == "s") {
             int step;
             HandedOn s{};
-            fields >> step;
-            for (int& flag : s.flags) fields >> flag;
-            fields >> s.blendSrc >> s.blendDst >> s.depthFunc;
-            for (float& c : s.colour) fields >> c;
-            fields >> s.textureOff >> s.modelviewOff;
+            fields >> step >> s.modelviewOff;
+            s.state = ReadStepStartFields(fields);
             record.states[step] = s;
         }
     });
@@ -404,31 +388,28 @@ const StateCase stateCases[] = {
 
 void CheckHandedOnState(const ShowRecord& show, bool music)
 {
-    const char* flagNames[8] = {"texture 2D", "lighting", "light 0", "blend", "depth test", "colour material",
-                                "texture gen s", "texture gen t"};
+    // The step-start item of each flag, and its place there.
+    const ExpectedItem flagItems[8] = {{"texture unit 0", {}, 0}, {"lighting", {}},   {"light 0", {}},
+                                       {"blending", {}},          {"depth test", {}}, {"colour material on", {}},
+                                       {"texture unit 0", {}, 1}, {"texture unit 0", {}, 2}};
     for (const StateCase& c : stateCases) {
         if (c.music != music) continue;
         SCOPED_TRACE(c.what);
         auto found = show.states.find(c.step);
         ASSERT_NE(found, show.states.end()) << "no state reported after step " << c.step;
         const HandedOn& s = found->second;
+        std::vector<ExpectedItem> items;
         for (int i = 0; i < 8; ++i) {
             if (c.flags[i] < 0) continue;
-            EXPECT_EQ(s.flags[i], c.flags[i]) << flagNames[i];
+            items.push_back(flagItems[i]);
+            items.back().values = {double(c.flags[i])};
         }
-        if (c.blendSrc >= 0) {
-            EXPECT_EQ(s.blendSrc, c.blendSrc) << "blend source";
-        }
-        if (c.blendDst >= 0) {
-            EXPECT_EQ(s.blendDst, c.blendDst) << "blend destination";
-        }
-        if (c.depthFunc >= 0) {
-            EXPECT_EQ(s.depthFunc, c.depthFunc) << "depth function";
-        }
-        for (int i = 0; i < 4 && c.colour[0] >= 0; ++i) {
-            EXPECT_FLOAT_EQ(s.colour[i], c.colour[i]) << "current colour " << i;
-        }
-        EXPECT_EQ(s.textureOff, 0.0) << "texture matrix is the identity";
+        if (c.blendSrc >= 0) items.push_back({"blend function", {double(c.blendSrc)}, 0});
+        if (c.blendDst >= 0) items.push_back({"blend function", {double(c.blendDst)}, 1});
+        if (c.depthFunc >= 0) items.push_back({"depth function", {double(c.depthFunc)}});
+        if (c.colour[0] >= 0) items.push_back({"current colour", {c.colour[0], c.colour[1], c.colour[2], c.colour[3]}});
+        items.push_back({"texture unit 0", IdentityMatrix(), unitMatrixFirst});
+        EXPECT_EQ(FirstStepStartDifference(Expecting(s.state, items), s.state), "");
         EXPECT_EQ(s.modelviewOff, 0.0) << "modelview matrix is the identity";
     }
 }

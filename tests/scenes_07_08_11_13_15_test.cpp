@@ -30,6 +30,9 @@
 #include "Show.h"
 #include "ShowRunner.h"
 #include "SoundLibrary.h"
+#include "StepStart.h"
+#include "StepStartReport.h"
+#include "Textures.h"
 #include "WindowSystem.h"
 #include "Unit2.h"
 
@@ -84,23 +87,23 @@ void ReportFrame(int step, long k)
         line << " " << t.panInFrames << " " << t.holdFrames << " " << t.panOutFrames;
     };
     if (step == stepBoxes) {
-        timeline(ReadScene07Numbers().timeline);
-        const Scene08Numbers rings = ReadScene08Numbers();
+        timeline(ReadScene07State().timeline);
+        const Scene08State rings = ReadScene08State();
         timeline(rings.timeline);
         line << " " << rings.ringScale;
     } else if (step == stepTorus) {
-        const Scene11Numbers torus = ReadScene11Numbers();
+        const Scene11State torus = ReadScene11State();
         timeline(torus.timeline);
         // The backdrop's turn, read back from the texture matrix the frame left.
         GLfloat m[16];
         glGetFloatv(GL_TEXTURE_MATRIX, m);
         line << " " << std::atan2(m[1], m[0]) * 180.0 / M_PI;
     } else if (step == stepHeart) {
-        const Scene13Numbers heart = ReadScene13Numbers();
+        const Scene13State heart = ReadScene13State();
         timeline(heart.timeline);
         line << " " << heart.greetingDelay << " " << heart.greetingSlide << " " << heart.greetingTilt;
     } else if (step == stepClosing) {
-        const Scene15Numbers closing = ReadScene15Numbers();
+        const Scene15State closing = ReadScene15State();
         timeline(closing.timeline);
         line << " " << closing.musicVolume << " " << int(closing.fadeToggle) << " " << closing.secondTexAngle << " "
              << closing.secondTexZoom << " " << closing.secondTexPhase;
@@ -130,57 +133,37 @@ void ReportTextureUnits(long k)
     Report(line.str());
 }
 
-// The GL state a step hands on.
+// The state a step hands on: the texture slot that holds texture 11 (scene 07's walls), how far
+// the modelview matrix is from the identity (the render tick loads it every frame, so it is no
+// step-start item), then the step-start items.
 void ReportState(int step)
 {
+    int slot11 = -1;
+    for (int s = 0; s < textureSlotCount; ++s)
+        if (textureSlots[s] == 11) slot11 = s;
+    GLfloat f[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, f);
+    double off = 0.0;
+    for (int i = 0; i < 16; ++i) off = std::max(off, std::fabs(f[i] - (i % 5 == 0 ? 1.0 : 0.0)));
     std::ostringstream line;
     line.precision(9);
-    line << "s " << step;
-    const GLenum caps[] = {GL_DEPTH_TEST, GL_BLEND,    GL_TEXTURE_2D, GL_TEXTURE_GEN_S,
-                           GL_TEXTURE_GEN_T, GL_LIGHTING, GL_LIGHT0};
-    for (GLenum cap : caps) line << " " << int(glIsEnabled(cap));
-    GLint v[2];
-    glGetIntegerv(GL_BLEND_SRC, &v[0]);
-    glGetIntegerv(GL_BLEND_DST, &v[1]);
-    line << " " << v[0] << " " << v[1];
-    glGetIntegerv(GL_DEPTH_FUNC, &v[0]);
-    line << " " << v[0];
-    glGetIntegerv(GL_POLYGON_MODE, v);
-    line << " " << v[0] << " " << v[1];
-    GLfloat f[16];
-    glGetFloatv(GL_CURRENT_COLOR, f);
-    for (int i = 0; i < 4; ++i) line << " " << f[i];
-    glGetFloatv(GL_TEXTURE_MATRIX, f);
-    for (float x : f) line << " " << x;
-    glGetFloatv(GL_MODELVIEW_MATRIX, f);
-    for (float x : f) line << " " << x;
-    // Texture 11's wrap modes, read without disturbing the binding the next scene inherits.
-    GLint bound = 0, wrapS = 0, wrapT = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    glBindTexture(GL_TEXTURE_2D, 11);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
-    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
-    line << " " << wrapS << " " << wrapT;
-    Report(line.str());
+    line << "s " << step << " " << slot11 << " " << off;
+    Report(line.str() + StepStartFields(ReadStepStartState()));
 }
 
 // ---------------------------------------------------------------------------------------------
 // One run
 
-struct GlState {
-    bool depthTest, blend, texture2D, texGenS, texGenT, lighting, light0;
-    GLint blendSrc, blendDst, depthFunc, polygonFront, polygonBack;
-    float colour[4];
-    float textureMatrix[16];
-    float modelview[16];
-    GLint wrapS, wrapT;
+struct HandedOn {
+    int slot11;  // the texture slot of texture 11
+    double modelviewOff;
+    StepStartState state;
 };
 
 struct ShowRecord {
     ShowResult result;
     std::map<int, std::vector<std::vector<double>>> frames;  // step -> its frames' numbers, in order
-    std::map<int, GlState> states;                          // step -> state after it
+    std::map<int, HandedOn> states;                         // step -> state after it
     std::vector<std::pair<long, int>> volumeCalls;          // (frame of step 14, volume)
     std::map<long, std::vector<double>> units;              // frame of step 14 -> active unit, per unit: on + matrix
     std::map<long, double> musicLevel;                      // frame of step 14 -> RMS of the mix there
@@ -256,16 +239,9 @@ ShowRecord Play(bool music)
         } else if (tag == "s") {
             int step;
             fields >> step;
-            GlState s{};
-            int b[7];
-            for (int& x : b) fields >> x;
-            s.depthTest = b[0], s.blend = b[1], s.texture2D = b[2], s.texGenS = b[3], s.texGenT = b[4];
-            s.lighting = b[5], s.light0 = b[6];
-            fields >> s.blendSrc >> s.blendDst >> s.depthFunc >> s.polygonFront >> s.polygonBack;
-            for (float& x : s.colour) fields >> x;
-            for (float& x : s.textureMatrix) fields >> x;
-            for (float& x : s.modelview) fields >> x;
-            fields >> s.wrapS >> s.wrapT;
+            HandedOn s{};
+            fields >> s.slot11 >> s.modelviewOff;
+            s.state = ReadStepStartFields(fields);
             record.states[step] = s;
         } else if (tag == "a") {
             long k;
@@ -450,29 +426,27 @@ void ExpectStates(const ShowRecord& show, bool music)
         if (c.music != music) continue;
         auto it = show.states.find(c.step);
         ASSERT_NE(it, show.states.end()) << c.what << ": not seen";
-        const GlState& s = it->second;
-        EXPECT_TRUE(s.depthTest) << c.what;
-        EXPECT_EQ(s.blend, bool(c.blend)) << c.what;
-        EXPECT_EQ(s.texture2D, bool(c.texture2D)) << c.what;
-        EXPECT_FALSE(s.texGenS || s.texGenT) << c.what << ": texture generation left on";
-        EXPECT_FALSE(s.lighting || s.light0) << c.what;
-        EXPECT_EQ(s.blendSrc, GL_SRC_ALPHA) << c.what;
-        EXPECT_EQ(s.blendDst, GL_ONE) << c.what;
-        EXPECT_EQ(s.depthFunc, c.depthFunc) << c.what;
-        EXPECT_EQ(s.polygonFront, GL_FILL) << c.what;
-        EXPECT_EQ(s.polygonBack, GL_FILL) << c.what;
-        if (c.colour[0] >= 0) {
-            for (int i = 0; i < 4; ++i) EXPECT_EQ(s.colour[i], c.colour[i]) << c.what << ": colour " << i;
-        }
+        const HandedOn& s = it->second;
+        std::vector<ExpectedItem> items = {
+            {"depth test", {1}},
+            {"blending", {double(c.blend)}},
+            {"texture unit 0", {double(c.texture2D)}, 0},
+            {"texture unit 0", {0, 0}, 1},  // no texture generation left on
+            {"lighting", {0}},
+            {"light 0", {0}},
+            {"blend function", {GL_SRC_ALPHA, GL_ONE}},
+            {"depth function", {double(c.depthFunc)}},
+            {"polygon mode", {GL_FILL, GL_FILL}},
+        };
+        if (c.colour[0] >= 0) items.push_back({"current colour", {c.colour[0], c.colour[1], c.colour[2], c.colour[3]}});
         if (c.identityMatrices) {
-            for (int i = 0; i < 16; ++i) {
-                EXPECT_EQ(s.textureMatrix[i], i % 5 == 0 ? 1.0f : 0.0f) << c.what << ": texture matrix " << i;
-                EXPECT_EQ(s.modelview[i], i % 5 == 0 ? 1.0f : 0.0f) << c.what << ": modelview " << i;
-            }
+            items.push_back({"texture unit 0", IdentityMatrix(), unitMatrixFirst});
+            EXPECT_EQ(s.modelviewOff, 0.0) << c.what << ": the modelview matrix is the identity";
         }
         // Scene 07 clamps its walls' picture for the rest of the run.
-        EXPECT_EQ(s.wrapS, GL_CLAMP_TO_EDGE) << c.what;
-        EXPECT_EQ(s.wrapT, GL_CLAMP_TO_EDGE) << c.what;
+        ASSERT_GE(s.slot11, 0) << c.what << ": no texture slot holds texture 11";
+        items.push_back({"texture slots' filters and wraps", {GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE}, 4 * s.slot11 + 2});
+        EXPECT_EQ(FirstStepStartDifference(Expecting(s.state, items), s.state), "") << c.what;
     }
 }
 

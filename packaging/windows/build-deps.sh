@@ -12,8 +12,9 @@ triple=x86_64-w64-mingw32
 jobs=${JOBS:-2}
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/tarnis
 
-# Each library's Debian source package, found from the -dev package the Linux build uses.
-devPackages=(libsdl2-dev libmpg123-dev libturbojpeg0-dev libpng-dev libkissfft-dev libglu1-mesa-dev)
+# Each library's Debian source package, found from the -dev package the Linux build uses (the
+# libraries marked "all" in packaging/libraries.txt).
+mapfile -t devPackages < <(awk '/^[A-Z]/ && $4 == "all" {print $3}' "$here/../libraries.txt")
 mapfile -t sources < <(dpkg-query -W -f='${source:Package}=${source:Version}\n' "${devPackages[@]}")
 [ ${#sources[@]} -eq ${#devPackages[@]} ] || { echo "build-deps: ${devPackages[*]} must be installed" >&2; exit 1; }
 compiler=$($triple-gcc-posix -dumpfullversion)
@@ -39,12 +40,12 @@ if [ ! -f "$work/src/.fetched" ]; then
 fi
 unpack() { sources_unpack "$work" "$1"; }
 cmakeBuild() {
-    local src=$1; shift
-    cmake -S "$src" -B "$src/build-win64" -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64.cmake" \
+    local src=$1 out=$1/build; shift
+    cmake -S "$src" -B "$out" -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64.cmake" \
         -DTARNIS_WIN64_PREFIX="$prefix" -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_INSTALL_INCLUDEDIR=include -DBUILD_SHARED_LIBS=OFF "$@" >&2
-    cmake --build "$src/build-win64" -j"$jobs" >&2
-    cmake --install "$src/build-win64" >&2
+    cmake --build "$out" -j"$jobs" >&2
+    cmake --install "$out" >&2
 }
 autotoolsBuild() {
     local src=$1; shift
@@ -96,7 +97,9 @@ recipe_libglu() {
 }
 
 builds=()
-for name in libsdl2 mpg123 libjpeg-turbo libpng1.6 kissfft libglu; do
+for s in "${sources[@]}"; do
+    name=${s%%=*}
+    declare -F "recipe_$name" >/dev/null || { echo "build-deps: no recipe for $name" >&2; exit 1; }
     [ -f "$prefix/.done-$name" ] && continue
     # A subshell of its own: the first failing step ends that library's build alone.
     ( "recipe_$name"; touch "$prefix/.done-$name" ) >"$work/$name.log" 2>&1 &

@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 # Both folders whole: the zip is written from inside the staging folder.
 mkdir -p "$2"
 build=$(cd "$1" && pwd) dist=$(cd "$2" && pwd)
-version=$(sed -n 's/^project(tarnis VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+version=$("$root/packaging/version.sh")
 name=tarnis-$version-win64
 stage=$build/dist/$name
 rm -rf "$build/dist"

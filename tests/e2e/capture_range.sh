@@ -4,7 +4,7 @@
 # range holds exactly its frames and as much music, and --list-scenes names the fourteen steps.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 capture="$build/tools/capture/tarnis-capture"
 
 # Scene 02 starts at frame 1627 (16.26 s); the clip runs to 16.45 s, frame 1646.

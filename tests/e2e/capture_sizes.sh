@@ -7,7 +7,7 @@ set -euo pipefail
 build="$1"
 capture="$build/tools/capture/tarnis-capture"
 # The scratch folder and fail.
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 shots=300,1300,1700,1900
 
 run() { # name, options...

@@ -7,7 +7,7 @@ set -euo pipefail
 build="$1"
 capture="$build/tools/capture/tarnis-capture"
 # The scratch folder and fail.
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 
 "$capture" --size 40x30 --frames 12 --png "$work/png" --shots 2,10-11 --trace "$work/trace.csv" --no-sound \
     2>"$work/err" || fail "capture failed: $(cat "$work/err")"

@@ -8,7 +8,7 @@ build="$1"
 capture="$(cd "$build" && pwd)/tools/capture/tarnis-capture"
 repo="$PWD"
 # The scratch folder and fail.
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 probe() { ffprobe -v error -select_streams "$2" -show_entries "stream=$3" -of csv=p=0 "$1"; }
 
 # 3 s of show at 60 frames a second: 180 frames, 3.00 s of music; video frame k shows show frame

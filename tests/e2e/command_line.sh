@@ -5,7 +5,7 @@
 # would fail loudly, and no display is set).
 set -euo pipefail
 build="$(cd "$1" && pwd)"
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
 

@@ -6,7 +6,7 @@
 # renders the build tree's frame.
 set -euo pipefail
 build="$(cd "$1" && pwd)"
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out") >"$work/cpack.log" 2>&1 ||
@@ -14,7 +14,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 deb="$work/out/tarnis_${version}_amd64.deb"
 [ -f "$deb" ] || fail "no $(basename "$deb")" "$work/cpack.log"
 
-source "$(dirname "$0")/installed_files.sh"
+source "$(dirname "$0")/lib/installed_files.sh"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' | sort >"$work/got"
 installed_files | sort >"$work/want"
 diff -u "$work/want" "$work/got" >"$work/diff" || fail "the package's files differ from the install's" "$work/diff"

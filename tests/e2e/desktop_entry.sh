@@ -5,7 +5,7 @@
 # missing) and Escape ends it with exit code 0.
 set -euo pipefail
 build="$(cd "$1" && pwd)"
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 dest="$work/root"
 DESTDIR="$dest" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 || fail "cmake --install" "$work/install.log"
 entry="$dest/usr/share/applications/tarnis.desktop"

@@ -8,7 +8,7 @@
 # step-start tables, by the layer build's jump_test).
 set -euo pipefail
 build="$1"
-source tests/e2e/common.sh
+source tests/e2e/lib/common.sh
 gles_build=${TARNIS_GLES_BUILD:-$PWD/build-gles}
 system="$build/tools/capture/tarnis-capture"
 layer="$gles_build/tools/capture/tarnis-capture"

@@ -8,13 +8,13 @@
 set -euo pipefail
 build="$1"
 root="$(pwd)"
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 
 dest="$work/root"
 DESTDIR="$dest" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 || fail "cmake --install" "$work/install.log"
 
 # Every file that belongs to the install, and nothing else.
-source "$(dirname "$0")/installed_files.sh"
+source "$(dirname "$0")/lib/installed_files.sh"
 (cd "$dest" && find . -type f -o -type l | sed 's|^\./|/|' | sort) >"$work/got"
 installed_files | sort >"$work/want"
 diff -u "$work/want" "$work/got" >"$work/diff" || fail "installed files differ from the list" "$work/diff"
@@ -25,6 +25,7 @@ grep -q "^Exec=tarnis$" "$dest/usr/share/applications/tarnis.desktop" || fail "t
 
 # The installed capture tool from an empty folder: the installed data, the build tree's frame.
 mkdir "$work/empty" "$work/built"
+# shellcheck disable=SC2054  # "1,400" is one argument, the list of frames --shots takes
 args=(--size 160x120 --frames 400 --shots 1,400)
 (cd "$work/empty" && env -u DISPLAY "$dest/usr/bin/tarnis-capture" "${args[@]}" --png "$work/empty" \
     >"$work/installed.log" 2>&1) || fail "installed capture" "$work/installed.log"

@@ -10,7 +10,7 @@
 #   code 0 and the screen as it was.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 start_x
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"

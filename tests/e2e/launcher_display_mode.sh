@@ -4,7 +4,7 @@
 # it back; GO! with the box unticked never changes it. (A signal with a box up: player_box_signal.sh.)
 set -euo pipefail
 build=$(cd "$1" && pwd)
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 
 start_xorg
 

@@ -5,7 +5,7 @@
 # refused; Escape leaving without a show. The screenshot is kept in the build folder.
 set -euo pipefail
 build="$1"
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 start_x
 
 start_wm
@@ -108,7 +108,7 @@ x=$x2 y=$y2
 
 # Clicks on the blue surround reach the window below; clicks on the card do not.
 xev -geometry 1280x1024+0+0 -name below -event button >"$work/below.log" 2>&1 &
-below=$(wait_window below 120) || fail "no window to click through to"
+wait_window below 120 >/dev/null || fail "no window to click through to"
 sleep 0.5
 read -r bx by < <(convert "$work/surround.png" txt:- | awk -F'[,:]' '/#FFFFFF/{print $1, $2; exit}')
 xdotool mousemove --sync $((x + 200)) $((y + 90)) click 3

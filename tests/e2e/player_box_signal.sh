@@ -7,7 +7,7 @@
 # the screen). Several times in a row.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 start_xorg
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 [ "$(root_size)" = 1280x1024 ] || fail "the display starts at $(root_size)"

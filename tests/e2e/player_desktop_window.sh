@@ -12,7 +12,7 @@
 # and in the headless show alike. Screenshots are kept in the build folder (desktop-*.png).
 set -euo pipefail
 build=$(cd "$1" && pwd)
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 start_x 2560x1600
 start_wm
 

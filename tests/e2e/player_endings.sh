@@ -7,7 +7,7 @@
 # the test's own: it takes several seconds, each texture a small part of that.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 
 # Times in microseconds from bash itself: a fork alone can take tens of milliseconds on a busy
 # machine.

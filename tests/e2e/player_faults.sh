@@ -6,7 +6,7 @@
 # put back. A message quotes the error of the call that failed, not one SDL kept from before.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 
 # answer_box: waits for the "Error" box, answers it with Return, and for the player's end.

@@ -6,7 +6,7 @@
 # openbox. How long the ending takes is bench/key_flood.sh's to measure, not this test's.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 
 # place WINDOW: its position and size on the screen.

@@ -6,7 +6,7 @@
 # with --mute --scene closing it plays from the last scene's first frame in silence.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 
 start_x
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" TARNIS_PACE_LOG="$work/pace.log" \

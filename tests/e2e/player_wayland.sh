@@ -16,7 +16,7 @@
 # and in the headless show alike. Screenshots are kept in the build folder (wayland-*.png).
 set -euo pipefail
 build=$(cd "$1" && pwd)
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 command -v weston >/dev/null || fail "weston is needed for the Wayland desktop"
 start_x 2560x1600
 shots="$build/wayland"

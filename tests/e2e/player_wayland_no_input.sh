@@ -6,7 +6,7 @@
 # says so.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 command -v weston >/dev/null || fail "weston is needed for the Wayland compositor"
 
 export XDG_RUNTIME_DIR="$work/runtime"

@@ -6,7 +6,7 @@
 # CPU hog beside the player.
 set -euo pipefail
 build="$1"
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 start_x
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"

@@ -5,7 +5,7 @@
 # took is printed). Sound goes to SDL's disk driver.
 set -euo pipefail
 build="$1"
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 start_x
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"

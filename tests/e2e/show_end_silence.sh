@@ -5,7 +5,7 @@
 set -euo pipefail
 build="$1"
 # The scratch folder and fail.
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 
 "$build/tools/capture/tarnis-capture" --size 16x12 --trace "$work/trace.csv" -o "$work/show.mkv" 2>"$work/err" ||
     fail "capture failed: $(cat "$work/err")"

@@ -5,7 +5,7 @@ set -euo pipefail
 build="$1"
 capture="$build/tools/capture/tarnis-capture"
 # The scratch folder and fail.
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 
 for run in 1 2; do
     "$capture" --size 40x30 --frames 300 --trace "$work/trace$run.csv" 2>"$work/err$run" ||

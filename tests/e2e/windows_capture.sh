@@ -4,8 +4,8 @@
 # whole show's trace the same with the music (its spectrum too) and with --no-sound.
 set -euo pipefail
 build="$1"
-source tests/e2e/common.sh
-source tests/e2e/wine.sh
+source tests/e2e/lib/common.sh
+source tests/e2e/lib/wine.sh
 require_windows_build
 linux="$build/tools/capture/tarnis-capture"
 windows="$win_build/tools/capture/tarnis-capture.exe"

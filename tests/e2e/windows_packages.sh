@@ -6,11 +6,10 @@
 #   same frame, the Start-menu entry and the Apps & features entry exist, and the silent
 #   uninstall leaves nothing behind.
 set -euo pipefail
-build="$1"
-source tests/e2e/common.sh
-source tests/e2e/wine.sh
+source tests/e2e/lib/common.sh
+source tests/e2e/lib/wine.sh
 require_windows_build
-version=$(sed -n 's/^project(tarnis VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(packaging/version.sh)
 zip=$PWD/dist/tarnis-$version-win64.zip
 setup=$PWD/dist/tarnis-$version-setup.exe
 [ -f "$zip" ] && [ -f "$setup" ] || { echo "SKIP: no Windows packages in dist/ (./run windows makes them)"; exit 77; }

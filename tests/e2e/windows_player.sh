@@ -4,9 +4,8 @@
 # the show, the missing picture's box comes and is answered, the show goes on and a scene's
 # colours reach the screen, and Escape ends it with exit code 0.
 set -euo pipefail
-build="$1"
-source tests/e2e/common.sh
-source tests/e2e/wine.sh
+source tests/e2e/lib/common.sh
+source tests/e2e/lib/wine.sh
 require_windows_build
 start_wine
 

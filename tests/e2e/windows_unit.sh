@@ -3,8 +3,8 @@
 # Wine from the repository's root (they read data/ and tests/golden from there), one after
 # another in one Wine prefix. Fails naming every program that failed and its failing tests.
 set -euo pipefail
-source tests/e2e/common.sh
-source tests/e2e/wine.sh
+source tests/e2e/lib/common.sh
+source tests/e2e/lib/wine.sh
 require_windows_build
 programs=("$win_build"/tests/*_test.exe)
 if [ ! -f "${programs[0]}" ]; then

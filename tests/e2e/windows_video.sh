@@ -6,9 +6,8 @@
 # Wine starts a Unix program with the Wine process's own standard input, not the pipe the tool
 # hands it, so the frames would never reach it.)
 set -euo pipefail
-build="$1"
-source tests/e2e/common.sh
-source tests/e2e/wine.sh
+source tests/e2e/lib/common.sh
+source tests/e2e/lib/wine.sh
 require_windows_build
 windows="$win_build/tools/capture/tarnis-capture.exe"
 start_wine

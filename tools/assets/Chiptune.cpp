@@ -2,7 +2,9 @@
 // minute, composed here as bars of tracker-like patterns (lead, arpeggio chords, bass, drums),
 // rendered by our synthesiser (Synth) and encoded with LAME at 192 kbit/s, 44.1 kHz stereo,
 // with a gapless tag so that the loop closes without a pause.
-// Usage: tarnis-chiptune <repository root>. Depends on Synth, Song.h and libmp3lame.
+// Usage: tarnis-chiptune <repository root>. Depends on Synth, Song.h, GeneratedFile and
+// libmp3lame.
+#include "GeneratedFile.h"
 #include "Song.h"
 #include "Synth.h"
 
@@ -239,7 +241,8 @@ std::vector<Voice> Compose() {
 
 // ---- encoding ---------------------------------------------------------------------------
 
-bool WriteMp3(const std::string& path, const std::vector<float>& stereo) {
+// The whole MP3 file, or empty when LAME fails.
+std::string EncodeMp3(const std::vector<float>& stereo) {
     lame_global_flags* lame = lame_init();
     lame_set_in_samplerate(lame, songSampleRate);
     lame_set_out_samplerate(lame, songSampleRate);
@@ -252,33 +255,33 @@ bool WriteMp3(const std::string& path, const std::vector<float>& stereo) {
     if (lame_init_params(lame) < 0) {
         std::fprintf(stderr, "chiptune: LAME rejects the settings\n");
         lame_close(lame);
-        return false;
-    }
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        std::fprintf(stderr, "chiptune: cannot write %s\n", path.c_str());
-        lame_close(lame);
-        return false;
+        return "";
     }
     const int chunk = 8192;
     std::vector<unsigned char> buffer(size_t(1.25 * chunk) + 7200);
+    std::string mp3;
     bool ok = true;
     size_t frames = stereo.size() / 2;
     for (size_t at = 0; at < frames && ok; at += chunk) {
         int n = int(std::min<size_t>(chunk, frames - at));
         int bytes = lame_encode_buffer_interleaved_ieee_float(lame, &stereo[at * 2], n, buffer.data(), int(buffer.size()));
-        ok = bytes >= 0 && std::fwrite(buffer.data(), 1, size_t(bytes), file) == size_t(bytes);
+        ok = bytes >= 0;
+        if (ok) mp3.append(reinterpret_cast<const char*>(buffer.data()), size_t(bytes));
     }
     int bytes = lame_encode_flush(lame, buffer.data(), int(buffer.size()));
-    ok = ok && bytes >= 0 && std::fwrite(buffer.data(), 1, size_t(bytes), file) == size_t(bytes);
+    ok = ok && bytes >= 0;
+    if (ok) mp3.append(reinterpret_cast<const char*>(buffer.data()), size_t(bytes));
     // The first frame was reserved for the tag; now that the length is known, fill it in.
     std::vector<unsigned char> tag(8192);
     size_t tagSize = lame_get_lametag_frame(lame, tag.data(), tag.size());
-    ok = ok && tagSize > 0 && std::fseek(file, 0, SEEK_SET) == 0 && std::fwrite(tag.data(), 1, tagSize, file) == tagSize;
-    ok = (std::fclose(file) == 0) && ok;
+    ok = ok && tagSize > 0 && tagSize <= mp3.size();
+    if (ok) mp3.replace(0, tagSize, reinterpret_cast<const char*>(tag.data()), tagSize);
     lame_close(lame);
-    if (!ok) std::fprintf(stderr, "chiptune: encoding %s failed\n", path.c_str());
-    return ok;
+    if (!ok) {
+        std::fprintf(stderr, "chiptune: encoding failed\n");
+        return "";
+    }
+    return mp3;
 }
 
 }  // namespace
@@ -302,9 +305,10 @@ int main(int argc, char** argv) {
         if (x > knee) x = knee + (1 - knee) * std::tanh((x - knee) / (1 - knee));
         s = std::copysign(x * ceiling, s);
     }
-    std::string path = std::string(argv[1]) + "/data/zxtune.mp3";
-    if (!WriteMp3(path, stereo)) return 1;
-    std::printf("%s  %.1f s, %ld samples a channel, peak before gain %.3f\n", path.c_str(),
-                double(songSamples) / songSampleRate, songSamples, double(peak));
-    return 0;
+    const std::string mp3 = EncodeMp3(stereo);
+    if (mp3.empty()) return 1;
+    char about[120];
+    std::snprintf(about, sizeof about, "%.1f s, %ld samples a channel, peak before gain %.3f",
+                  double(songSamples) / songSampleRate, songSamples, double(peak));
+    return WriteGeneratedFile(std::string(argv[1]) + "/data/zxtune.mp3", mp3, about) ? 0 : 1;
 }

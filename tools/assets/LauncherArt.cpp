@@ -4,11 +4,11 @@
 // at 48x48 and 32x32; and the desktop's icons in desktop/icons/: the same ball at 128 and 256
 // pixels and drawn as vectors (SVG) for any size.
 // Usage: tarnis-launcher-art <repository root>. Depends on Canvas, Lettering,
-// engine/Contact.h (the address) and platform/PngFile.
+// engine/Contact.h (the address) and GeneratedFile.
 #include "Canvas.h"
 #include "Contact.h"
+#include "GeneratedFile.h"
 #include "Lettering.h"
-#include "PngFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -246,34 +246,6 @@ std::string CheckeredBallSvg() {
     return svg;
 }
 
-bool SaveText(const std::string& path, const std::string& text) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    bool ok = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (file && std::fclose(file) != 0) ok = false;
-    if (!ok) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return false;
-    }
-    std::printf("%s\n", path.c_str());
-    return true;
-}
-
-bool Save(const std::string& path, const Image& image) {
-    std::vector<uint8_t> rgb = ToBytes(image), rgba(size_t(image.width) * image.height * 4);
-    for (size_t i = 0; i < size_t(image.width) * image.height; ++i) {
-        rgba[i * 4 + 0] = rgb[i * 3 + 0];
-        rgba[i * 4 + 1] = rgb[i * 3 + 1];
-        rgba[i * 4 + 2] = rgb[i * 3 + 2];
-        rgba[i * 4 + 3] = 255;
-    }
-    if (!WritePng(path, image.width, image.height, rgba.data())) {
-        std::fprintf(stderr, "launcher art: cannot write %s\n", path.c_str());
-        return false;
-    }
-    std::printf("%s  %dx%d\n", path.c_str(), image.width, image.height);
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -281,12 +253,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <repository root>\n", argv[0]);
         return 2;
     }
-    std::string dir = std::string(argv[1]) + "/data/launcher/";
-    bool ok = Save(dir + "background.png", Background()) && Save(dir + "go.png", GoPicture()) &&
-              Save(dir + "email.png", EmailPicture()) && Save(dir + "icon48.png", CheckeredBall(48)) &&
-              Save(dir + "icon32.png", CheckeredBall(32));
-    std::string icons = std::string(argv[1]) + "/desktop/icons/";
-    ok = ok && Save(icons + "tarnis-128.png", CheckeredBall(128)) && Save(icons + "tarnis-256.png", CheckeredBall(256)) &&
-         SaveText(icons + "tarnis.svg", CheckeredBallSvg());
+    const std::string dir = std::string(argv[1]) + "/data/launcher/";
+    const std::string icons = std::string(argv[1]) + "/desktop/icons/";
+    const bool ok = WriteGeneratedPng(dir + "background.png", Background()) &&
+                    WriteGeneratedPng(dir + "go.png", GoPicture()) &&
+                    WriteGeneratedPng(dir + "email.png", EmailPicture()) &&
+                    WriteGeneratedPng(dir + "icon48.png", CheckeredBall(48)) &&
+                    WriteGeneratedPng(dir + "icon32.png", CheckeredBall(32)) &&
+                    WriteGeneratedPng(icons + "tarnis-128.png", CheckeredBall(128)) &&
+                    WriteGeneratedPng(icons + "tarnis-256.png", CheckeredBall(256)) &&
+                    WriteGeneratedFile(icons + "tarnis.svg", CheckeredBallSvg());
     return ok ? 0 : 1;
 }

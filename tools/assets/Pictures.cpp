@@ -3,12 +3,12 @@
 // function per picture, sized and shaped for the texture slots that load it (PictureTable.h).
 // Then draws a contact sheet of the written files (docs/pictures.png).
 // Usage: tarnis-pictures <repository root>. Depends on Canvas, Lettering, JpegFile,
-// PictureTable and platform/PngFile.
+// PictureTable and GeneratedFile.
 #include "Canvas.h"
+#include "GeneratedFile.h"
 #include "JpegFile.h"
 #include "Lettering.h"
 #include "PictureTable.h"
-#include "PngFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -841,15 +841,14 @@ bool Write(const std::string& root, const PictureEntry& entry, const Image& imag
     }
     std::string path = DataPath(root, entry.file);
     long size = WriteJpeg(path, image, jpegQuality);
-    if (size < 0) {
-        std::fprintf(stderr, "pictures: cannot write %s\n", path.c_str());
-        return false;
-    }
+    if (size < 0) return CannotWrite(path);
     if (size > maxJpegBytes) {
         std::fprintf(stderr, "pictures: %s is %ld bytes, over the %ld limit\n", path.c_str(), size, maxJpegBytes);
         return false;
     }
-    std::printf("%s  %dx%d  %ld bytes  (%s)\n", path.c_str(), image.width, image.height, size, entry.title);
+    char about[160];
+    std::snprintf(about, sizeof about, "%dx%d  %ld bytes  (%s)", image.width, image.height, size, entry.title);
+    SayWritten(path, about);
     return true;
 }
 
@@ -876,20 +875,7 @@ bool WriteContactSheet(const std::string& root) {
         Mask text = TrimMask(LetteringToFit(label, Font::SansCondensed, cellW - 12, 16), 1);
         DrawMask(sheet, text, cellX + (cellW - text.width) / 2, cellY + thumbH + 14, Bytes(220, 220, 230));
     }
-    std::vector<uint8_t> rgb = ToBytes(sheet), rgba(size_t(sheet.width) * sheet.height * 4);
-    for (size_t i = 0; i < size_t(sheet.width) * sheet.height; ++i) {
-        rgba[i * 4 + 0] = rgb[i * 3 + 0];
-        rgba[i * 4 + 1] = rgb[i * 3 + 1];
-        rgba[i * 4 + 2] = rgb[i * 3 + 2];
-        rgba[i * 4 + 3] = 255;
-    }
-    std::string path = root + "/docs/pictures.png";
-    if (!WritePng(path, sheet.width, sheet.height, rgba.data())) {
-        std::fprintf(stderr, "pictures: cannot write %s\n", path.c_str());
-        return false;
-    }
-    std::printf("%s  %dx%d\n", path.c_str(), sheet.width, sheet.height);
-    return true;
+    return WriteGeneratedPng(root + "/docs/pictures.png", sheet);
 }
 
 }  // namespace

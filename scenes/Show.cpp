@@ -1,4 +1,4 @@
-// Show — the tables of the scenes and the steps.
+// Show — the tables of the scenes, the steps and the steps' starts.
 #include "Show.h"
 
 #include <cstdio>
@@ -38,6 +38,14 @@ const ShowScene showScenes[showSceneCount] = {
      "Zooming picture with two floating overlays"},
     {15, &showScene15, InitScene15, DrawScene15, nullptr, ResetScene15,
      "Closing two-texture picture and music fade-out"},
+};
+
+const StepStartState stepStartStates[showStepCount] = {
+#include "StepStartStates.inc"
+};
+
+const StepStartState silentStepStartStates[showStepCount] = {
+#include "StepStartStatesSilent.inc"
 };
 
 const ShowScene& SceneByNumber(int number)

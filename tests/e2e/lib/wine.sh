@@ -1,7 +1,10 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2154  # work (the scratch folder) comes from common.sh, sourced before this
 # Shared by the scripts that run the Windows programs under Wine (sourced after common.sh): the
 # Windows build, and Wine with a prefix of the script's own on a private X display.
-# The Windows build is ./run windows's (build-win64/), or TARNIS_WIN64_BUILD.
-win_build=${TARNIS_WIN64_BUILD:-$PWD/build-win64}
+# The Windows build is ./run windows's, or TARNIS_WIN64_BUILD's.
+source packaging/windows/build-folder.sh
+win_build=$win64_build
 
 # require_windows_build: skips the script (exit 77) when there is no Windows build to test.
 require_windows_build() {
@@ -27,7 +30,8 @@ start_wine() {
     # No offer to download Mono or Gecko: nothing here needs them.
     export WINEDLLOVERRIDES="mscoree,mshtml="
     # No sound card in a test: SDL writes the sound to a file instead (and finds it has a device).
-    export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$(winpath "$work/sdlaudio.raw")"
+    SDL_DISKAUDIOFILE=$(winpath "$work/sdlaudio.raw")
+    export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE
     trap 'stop_wine; cleanup' EXIT
     # The server keeps no terminal or pipe of ours open, or whoever reads our output waits for it.
     mkdir -p "$WINEPREFIX"

@@ -1,11 +1,14 @@
 // Show — the show as data: its fifteen scenes (flag and functions, in the order the render tick
 // draws them) and its fourteen steps (which scenes play together, and from which frame). The
 // sequencer, the render tick, the trace, the capture tool and the tests all read these tables,
-// so adding a scene is a line in each. Compiled with the scenes, whose functions it names.
+// so adding a scene is a line in each. It lives with the scenes, whose functions it names, and
+// holds their baked step starts (the engine's StepStart reads and applies one).
 #pragma once
 
 #include <stdexcept>
 #include <string>
+
+#include "StepStart.h"
 
 // Frames of the whole show, and how many play in a second (one per 10 ms tick of the timer).
 constexpr long showFrameCount = 14406;
@@ -54,6 +57,13 @@ constexpr long stepFrameCount(int step)
 {
     return (step < showStepCount ? stepFirstFrame(step + 1) : showFrameCount + 1) - stepFirstFrame(step);
 }
+
+// The start of each step, in order: before its Inits, after the step before's Done (the first:
+// after the loading screen and the pictures), as the tests made them from a headless run
+// (scenes/StepStartStates*.inc). The spectrum's bars leave their colour behind, so a show with
+// its music and one without sound hand on different states.
+extern const StepStartState stepStartStates[showStepCount];        // with the music
+extern const StepStartState silentStepStartStates[showStepCount];  // without sound
 
 // The two-digit numbers of the scenes whose flags are set, in show order, joined by '+' ("07+08");
 // what a trace or a benchmark names the frame's scenes by.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The files an install puts under its prefix (/usr for the package), one a line; sourced by the
 # install and package tests.
 installed_files() {

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the end-to-end scripts: a scratch folder, failing loudly, ending everything a script
 # started (also when it fails half-way), and for those that need one a private X server and
 # waiting for windows and events.
@@ -31,7 +32,9 @@ end_pid() {
 # background job of it; when the script ends, however it ends, each still running is ended by
 # its process id, newest first (players before the servers they draw on).
 cleanup() {
-    local pids=($(jobs -p)) i
+    local listed pids=() i
+    listed=$(jobs -p)
+    [ -z "$listed" ] || mapfile -t pids <<<"$listed"
     for (( i = ${#pids[@]} - 1; i >= 0; i-- )); do end_pid "${pids[i]}"; done
     rm -rf "$work"
 }
@@ -69,7 +72,8 @@ start_x() {
     Xvfb -displayfd 7 -screen 0 "${size}x24" -nolisten tcp -noreset "$@" 7>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     wait_until 120 test -s "$work/display" || fail "Xvfb did not start" "$work/xvfb.log"
-    export DISPLAY=":$(head -n1 "$work/display")"
+    DISPLAY=":$(head -n1 "$work/display")"
+    export DISPLAY
 }
 
 # start_xorg: Xorg with its dummy driver, a screen that starts at 1280x1024 and also has an
@@ -194,8 +198,10 @@ backtrace() {
 # wait_exit SECONDS: waits for the player ($player) to end; sets rc (its exit code) and ms
 # (milliseconds it took, for the output: a measurement, never a verdict), or fails when it is
 # still running after SECONDS.
+# shellcheck disable=SC2154,SC2034  # player is the caller's; rc and ms are for the caller
 wait_exit() {
-    local t0=$(date +%s%N)
+    local t0
+    t0=$(date +%s%N)
     for _ in $(seq $(($1 * 20))); do
         kill -0 "$player" 2>/dev/null || break
         sleep 0.05
