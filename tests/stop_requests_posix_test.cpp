@@ -61,20 +61,23 @@ TEST(StopRequestsTest, AnOrderlyEndingEndsAtOnceOnASecondRequestOrWhenOverdue)
     const struct {
         int signal;
         Then then;
+        int second;  // the second request's signal
         int exitCode;
         const char* report;
     } cases[] = {
         // The first request is only noted: the program ends in its own time, as it chooses.
-        {SIGINT, Then::endsInOrder, 0, "noted"},
-        {SIGHUP, Then::endsInOrder, 0, "noted"},
-        {SIGINT, Then::secondRequest, 128 + SIGINT, ""},
-        {SIGTERM, Then::secondRequest, 128 + SIGTERM, ""},
-        {SIGHUP, Then::secondRequest, 128 + SIGHUP, ""},
-        {SIGINT, Then::graceRunsOut, 128 + SIGINT, "noted"},
-        {SIGTERM, Then::graceRunsOut, 128 + SIGTERM, "noted"},
-        {SIGTERM, Then::graceCancelled, 0, "noted, went on"},
+        {SIGINT, Then::endsInOrder, 0, 0, "noted"},
+        {SIGHUP, Then::endsInOrder, 0, 0, "noted"},
+        // The second ends the process there and then, with its own number.
+        {SIGINT, Then::secondRequest, SIGINT, 128 + SIGINT, "noted"},
+        {SIGTERM, Then::secondRequest, SIGTERM, 128 + SIGTERM, "noted"},
+        {SIGHUP, Then::secondRequest, SIGHUP, 128 + SIGHUP, "noted"},
+        {SIGINT, Then::secondRequest, SIGTERM, 128 + SIGTERM, "noted"},
+        {SIGINT, Then::graceRunsOut, 0, 128 + SIGINT, "noted"},
+        {SIGTERM, Then::graceRunsOut, 0, 128 + SIGTERM, "noted"},
+        {SIGTERM, Then::graceCancelled, 0, 0, "noted, went on"},
         // A grace set again (once a message box let go of the main thread) counts anew.
-        {SIGTERM, Then::graceSetAnew, codeSetAnew, "noted"},
+        {SIGTERM, Then::graceSetAnew, 0, codeSetAnew, "noted"},
     };
     for (const auto& c : cases) {
         const ChildOutcome outcome = RunInChild([&] {
@@ -84,11 +87,18 @@ TEST(StopRequestsTest, AnOrderlyEndingEndsAtOnceOnASecondRequestOrWhenOverdue)
                 WriteChildReport("not noted");
                 return;
             }
-            if (c.then != Then::secondRequest) WriteChildReport("noted");
-            if (c.then == Then::endsInOrder) return;
-            if (c.then == Then::secondRequest) raise(c.signal);
-            if (c.then == Then::graceCancelled) CancelGrace();
-            if (c.then == Then::graceSetAnew) EndAfterGrace(1, codeSetAnew);
+            WriteChildReport("noted");
+            switch (c.then) {
+            case Then::endsInOrder: return;
+            case Then::secondRequest:
+                // Nothing after it: the grace must not be what ends the process.
+                raise(c.second);
+                WriteChildReport(", went on");
+                return;
+            case Then::graceRunsOut: break;
+            case Then::graceCancelled: CancelGrace(); break;
+            case Then::graceSetAnew: EndAfterGrace(1, codeSetAnew); break;
+            }
             // Long past the grace: a grace that ends the process ends this wait.
             for (int second = 0; second < 3; ++second) sleep(1);
             WriteChildReport(", went on");
