@@ -1,11 +1,8 @@
 // SoundDevice — the sound library's output through a device: SDL2 audio, whose callback mixes the
 // channels; the spectrum is taken from what the callback has handed to the device. See
 // SoundLibrary.cpp.
+#include "AudioDriverMessages.h"
 #include "SoundLibraryState.h"
-
-#ifdef __linux__
-#include <dlfcn.h>
-#endif
 
 #include <cmath>
 
@@ -37,33 +34,11 @@ void MixDevice(void*, Uint8* stream, int length)
         for (int i = 0; i < 2 * frames; ++i) out[i] *= gain;
 }
 
-#ifdef __linux__
-void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
-#endif
-
-// ALSA writes its own lines to standard error when it finds no device, eight of them on a
-// machine without a sound card, before SDL goes on without it. Our one line says it instead.
-// The library is the one SDL loads; it stays loaded so the handler stays in place.
-// Elsewhere SDL's drivers are quiet.
-void SilenceAlsa()
-{
-#ifdef __linux__
-    static bool silenced = false;
-    if (silenced) return;
-    silenced = true;
-    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
-    if (!alsa) return;
-    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
-    auto setHandler = reinterpret_cast<int (*)(ErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler"));
-    if (setHandler) setHandler(IgnoreAlsaError);
-#endif
-}
-
 }  // namespace
 
 bool OpenDevice(SoundState& s)
 {
-    SilenceAlsa();
+    SilenceAudioDriverMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = s.mixRate;

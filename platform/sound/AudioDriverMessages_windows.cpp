@@ -1,0 +1,8 @@
+// AudioDriverMessages on Windows: SDL's drivers there are quiet.
+#include "AudioDriverMessages.h"
+
+namespace soundlibrary {
+
+void SilenceAudioDriverMessages() {}
+
+}  // namespace soundlibrary
