@@ -7,16 +7,16 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/debian-sources.sh"
 dev=${1:?usage: debian-source.sh DEV-PACKAGE}
-wanted=$(dpkg-query -W -f='${source:Package}=${source:Version}' "$dev" 2>/dev/null) ||
+package=$(dpkg-query -W -f='${source:Package}=${source:Version}' "$dev" 2>/dev/null) ||
     { echo "debian-source: $dev must be installed" >&2; exit 1; }
-name=${wanted%%=*} version=${wanted#*=}
+name=${package%%=*} version=${package#*=}
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/tarnis/src
 folder=$cache/$name-$version
 if [ -f "$folder/.complete" ]; then echo "$folder"; exit 0; fi
 work=$cache/work-$name-$version
 rm -rf "$work" "$folder"
 mkdir -p "$work"
-sources_fetch "$work" "$wanted"
+sources_fetch "$work" "$package"
 unpacked=$(sources_unpack "$work" "$name")
 mv "$unpacked" "$folder"
 touch "$folder/.complete"

@@ -7,19 +7,11 @@
 // hit test. The demo window can be resized and put in the desktop's full screen; its client
 // size is that of its GL drawable, in pixels, and on a HiDPI desktop it opens at its size in
 // points (800 by 600 points are 1600 by 1200 pixels at a scale of 2).
-// Depends on SDL2, OpenGL and (for the X desktop's scale) Xlib.
+// The events' translation is in LiveEvents.cpp, the video driver's choice in VideoDriver_*.cpp,
+// the stop requests' ending on StopRequests.
+// Depends on SDL2 and OpenGL.
 #include <SDL.h>
 #include <SDL_shape.h>
-
-#include <dirent.h>
-#include <signal.h>
-#include <strings.h>
-#include <unistd.h>
-#ifdef _WIN32
-#include <windows.h>
-
-#include <thread>
-#endif
 
 #include <algorithm>
 #include <chrono>
@@ -28,7 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <map>
 #include <mutex>
 #include <string>
@@ -36,131 +27,34 @@
 #include <vector>
 
 #include "Backend.h"
+#include "BoxCloser.h"
 #include "Controls.h"
 #include "DesktopScale.h"
+#include "LiveEvents.h"
 #include "PngFile.h"
 #include "Report.h"
+#include "StopRequests.h"
+#include "VideoDriver.h"
 #include "WindowSystem.h"
 #include "WaylandSeat.h"
 #include "X11Window.h"
 
 namespace platform {
 
-struct NativeWindow {
-    SDL_Window* window = nullptr;
-    bool gl = false;       // the surface belongs to OpenGL; otherwise the form's picture is shown
-    bool hitTest = false;  // left presses reach the form through the hit test
-    // Where the video system has no plain framebuffer (Wayland) the picture goes through a
-    // renderer of its own.
-    SDL_Renderer* renderer = nullptr;
-    // How the form's transparent colour is kept from sight: cut away by the window's shape, made
-    // see-through in a window with an alpha channel, or else painted in the form's colour.
-    bool shaped = false;
-    bool seeThrough = false;
-    bool paintFailed = false;  // said once
-    // The desktop's full screen asked for since the last turn of the message loop, and, where no
-    // window manager would take the request up, the window made to cover the display by hand
-    // (with the place it had before).
-    bool fullScreenDue = false;
-    bool coveredByHand = false;
-    SDL_Rect windowedPlace{};
-};
-
 namespace {
-
-uint16_t VirtualKey(SDL_Keycode key)
-{
-    switch (key) {
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_RETURN: return VK_RETURN;
-    case SDLK_KP_ENTER: return VK_RETURN;  // one key to the program, as on the desktop it comes from
-    case SDLK_F4: return VK_F4;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_KP_PLUS: return VK_ADD;
-    case SDLK_KP_MINUS: return VK_SUBTRACT;
-    case SDLK_PLUS:
-    case SDLK_EQUALS: return VK_OEM_PLUS;
-    case SDLK_MINUS: return VK_OEM_MINUS;
-    default: break;
-    }
-    if (key >= SDLK_F1 && key <= SDLK_F12) return uint16_t(112 + (key - SDLK_F1));
-    if (key >= 'a' && key <= 'z') return uint16_t(key - 'a' + 'A');
-    if (key >= '0' && key <= '9') return uint16_t(key);
-    return 0;
-}
-
-TShiftState ShiftFrom(uint16_t mod)
-{
-    TShiftState s;
-    s.alt = (mod & KMOD_ALT) != 0;
-    s.ctrl = (mod & KMOD_CTRL) != 0;
-    s.shift = (mod & KMOD_SHIFT) != 0;
-    return s;
-}
 
 // SIGINT, SIGTERM and SIGHUP ask for the ordinary ending (the window closes, the display mode
 // is put back, exit code 0), seen by the message loop and between two textures. Should that not
-// be over within a few seconds, or a second signal come, the program ends at once with the
+// be over within a few seconds, or a second request come, the program ends at once with the
 // conventional 128 + n.
-volatile sig_atomic_t endingSignal = 0;
 constexpr unsigned endingGraceSeconds = 3;
-
-#ifdef _WIN32
-// Windows has no such signals: Ctrl+C (as SIGINT) and Ctrl+Break or the console's closing (as
-// SIGTERM) reach a handler on a thread of their own, which then keeps the grace time.
-BOOL WINAPI OnConsoleEnding(DWORD event)
-{
-    const int number = event == CTRL_C_EVENT ? SIGINT : SIGTERM;
-    if (endingSignal) _exit(128 + number);
-    endingSignal = number;
-    std::thread([] {
-        ::Sleep(endingGraceSeconds * 1000);
-        _exit(128 + endingSignal);
-    }).detach();
-    return TRUE;
-}
-
-void CatchEndingSignals()
-{
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SetConsoleCtrlHandler(OnConsoleEnding, TRUE);
-}
-#else
-void OnEndingSignal(int number)
-{
-    if (endingSignal) _exit(128 + number);
-    endingSignal = number;
-    alarm(endingGraceSeconds);
-}
-
-void OnEndingOverdue(int)
-{
-    _exit(128 + endingSignal);
-}
 
 void CatchEndingSignals()
 {
     // SDL would turn them into a quit event that only the message loop sees.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int number : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction before {};
-        // A signal the caller told us to ignore (nohup, a background job) stays ignored.
-        if (sigaction(number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
-        action.sa_handler = OnEndingSignal;
-        sigaction(number, &action, nullptr);
-    }
-    action.sa_handler = OnEndingOverdue;
-    sigaction(SIGALRM, &action, nullptr);
+    CatchStopRequestsWithGrace(endingGraceSeconds);
 }
-#endif
 
 // While a message box is up, its own loop holds the main thread, so the message loop never sees
 // an ending signal. This watch does, and closes the box, so that the main thread comes back and
@@ -168,80 +62,6 @@ void CatchEndingSignals()
 // calls nothing of SDL's video itself: that is for the main thread alone, and two threads on one
 // X connection is a known way to make xcb abort. A box that cannot be closed is left to the
 // grace time, which ends the program with 128 + n.
-#ifdef _WIN32
-void RestartGrace() {}  // Windows' grace thread keeps its own time
-
-// The box is a dialog of the main thread's: asked to close, its loop returns.
-class BoxOwners {
-public:
-    BoxOwners() : thread(GetCurrentThreadId()) {}
-    void CloseBoxes() const
-    {
-        EnumThreadWindows(
-            thread,
-            [](HWND window, LPARAM) -> BOOL {
-                wchar_t name[16] = {};
-                if (GetClassNameW(window, name, 16) && std::wcscmp(name, L"#32770") == 0)
-                    PostMessageW(window, WM_CLOSE, 0, 0);
-                return TRUE;
-            },
-            0);
-    }
-
-private:
-    DWORD thread;
-};
-#else
-void RestartGrace()
-{
-    alarm(endingGraceSeconds);
-}
-
-// SDL shows the box from a child process (a fork on X11, zenity on Wayland) and waits for it:
-// ended, the child takes its window with it and the wait returns. The children there were
-// before the box (a link's opener, say) are not the box's.
-class BoxOwners {
-public:
-    BoxOwners() : before(Children()) {}
-    void CloseBoxes() const
-    {
-        for (pid_t child : Children())
-            if (std::find(before.begin(), before.end(), child) == before.end()) kill(child, SIGKILL);
-    }
-
-private:
-    static std::vector<pid_t> Children()
-    {
-        std::vector<pid_t> children;
-        const pid_t self = getpid();
-        DIR* proc = opendir("/proc");
-        if (!proc) return children;
-        while (dirent* entry = readdir(proc)) {
-            char* end = nullptr;
-            const long pid = std::strtol(entry->d_name, &end, 10);
-            if (pid <= 0 || *end) continue;
-            char path[64], stat[512] = {};
-            std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
-            FILE* file = std::fopen(path, "r");
-            if (!file) continue;
-            const size_t n = std::fread(stat, 1, sizeof stat - 1, file);
-            std::fclose(file);
-            stat[n] = '\0';
-            // pid (name) state ppid ...: the name may hold anything, so read after its last ')'.
-            const char* afterName = std::strrchr(stat, ')');
-            char state = 0;
-            long parent = 0;
-            if (afterName && std::sscanf(afterName + 1, " %c %ld", &state, &parent) == 2 && parent == self)
-                children.push_back(pid_t(pid));
-        }
-        closedir(proc);
-        return children;
-    }
-
-    std::vector<pid_t> before;
-};
-#endif
-
 class EndingDuringBox {
 public:
     EndingDuringBox() : watcher([this] { Watch(); }) {}
@@ -264,22 +84,23 @@ private:
         // signal.
         bool closing = false;
         while (!changed.wait_for(lock, std::chrono::milliseconds(20), [this] { return boxClosed; })) {
-            if (!endingSignal) continue;
-            owners.CloseBoxes();
+            const int request = StopRequested();
+            if (!request) continue;
+            closer.CloseBoxes();
             // The grace time ran while the box held the main thread: the ending gets its own.
-            if (!closing) RestartGrace();
+            if (!closing) EndAfterGrace(endingGraceSeconds, 128 + request);
             closing = true;
         }
     }
 
-    BoxOwners owners;
+    BoxCloser closer;
     std::mutex mutex;
     std::condition_variable changed;
     bool boxClosed = false;
     std::thread watcher;
 };
 
-class LiveBackend final : public Backend {
+class LiveBackend final : public Backend, LiveWindows {
 public:
     LiveBackend() : start(std::chrono::steady_clock::now()) {}
 
@@ -294,7 +115,7 @@ public:
         if (!videoReady) return;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            Dispatch(app, e);
+            DispatchEvent(app, e, *this);
             for (SDL_Window* w : doomed) SDL_DestroyWindow(w);
             doomed.clear();
         }
@@ -326,7 +147,7 @@ public:
             EndingDuringBox watch;
             if (SDL_ShowSimpleMessageBox(kind, caption, text, nullptr) == 0) return 1;
             // Closed for an ending signal: the program ends now, and said what the box said.
-            if (endingSignal) return 1;
+            if (StopRequested()) return 1;
         }
         // No desktop to show it on: the text still reaches the user.
         std::fprintf(stderr, "%s: %s\n", caption, text);
@@ -529,12 +350,7 @@ private:
         SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_MODE_EMULATION, "0");
         // The application's title names its windows to the desktop (the taskbar's entry).
         if (!Application->Title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, Application->Title.c_str());
-        // Desktops group and match windows by their class (X11) or app id (Wayland): one plain
-        // word, the name of the program and of its desktop entry.
-#ifndef _WIN32
-        setenv("SDL_VIDEO_X11_WMCLASS", "tarnis", 1);
-        setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tarnis", 1);
-#endif
+        NameProgramToDesktop();
         if (!OpenVideo(videoError)) {
             if (reportFailure) Report("cannot open the display: %s", videoError.c_str());
             return false;
@@ -550,95 +366,6 @@ private:
         return form.Caption.empty() ? Application->Title.c_str() : form.Caption.c_str();
     }
 
-    // Only drivers that put a window before a person count as a display: without one SDL would
-    // pick a driver that shows nothing (offscreen, KMS) and the run would wait unseen. A driver
-    // named in SDL_VIDEODRIVER is taken as asked (the tests choose offscreen ones on purpose).
-    // Wayland is asked first whether a person could use a window there at all (SDL would crash
-    // on a compositor without input seats); if not, X11 is taken when there is one.
-    static bool OpenVideo(std::string& reason)
-    {
-        reason.clear();
-        const char* asked = std::getenv("SDL_VIDEODRIVER");
-        if (asked && *asked) {
-            std::string drivers = asked, why;
-#ifdef _WIN32
-            const std::string others = drivers;  // no Wayland here
-#else
-            const std::string others = DriversBesides(drivers, "wayland");
-#endif
-            if (others != drivers && !WaylandSeatUsable(why)) {
-                drivers = others;
-                const char* x11 = std::getenv("DISPLAY");
-                if (drivers.empty() && (!x11 || !*x11)) {
-                    reason = "wayland (" + WaylandName() + "): " + why;
-                    return false;
-                }
-                if (drivers.empty()) {
-                    std::fprintf(stderr, "tarnis: %s; the windows open on X11 (%s) instead\n", why.c_str(), x11);
-                    drivers = "x11";
-                }
-            }
-            // Above the environment's own choice, which SDL would otherwise read again.
-            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
-            SDL_ClearError();
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-            // Name the display the driver looked for, as the drivers tried below do.
-            const char* display = drivers == "x11" ? std::getenv("DISPLAY") : nullptr;
-            reason = drivers;
-            if (drivers == "wayland") reason += " (" + WaylandName() + ")";
-            else if (drivers == "x11") reason += display && *display ? std::string(" (") + display + ")" : " (DISPLAY is not set)";
-            reason += std::string(": ") + SDL_GetError();
-            return false;
-        }
-#ifdef _WIN32
-        // Windows has its one video system, always there for a person's session.
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "windows");
-        SDL_ClearError();
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-        reason = std::string("windows: ") + SDL_GetError();
-        return false;
-#endif
-        struct Driver {
-            const char* name;
-            const char* variable;  // no session of that kind without it
-        };
-        for (Driver driver : {Driver{"x11", "DISPLAY"}, Driver{"wayland", "WAYLAND_DISPLAY"}}) {
-            const char* value = std::getenv(driver.variable);
-            if (!value || !*value) continue;
-            std::string why;
-            if (std::strcmp(driver.name, "wayland") == 0 && !WaylandSeatUsable(why)) {
-                reason += std::string(reason.empty() ? "" : "; ") + driver.name + " (" + value + "): " + why;
-                continue;
-            }
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.name);
-            SDL_ClearError();
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-            reason += std::string(reason.empty() ? "" : "; ") + driver.name + " (" + value + "): " + SDL_GetError();
-        }
-        if (reason.empty()) reason = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-        return false;
-    }
-
-    // The comma list of drivers that SDL reads, without the one named.
-    static std::string DriversBesides(const std::string& drivers, const char* name)
-    {
-        std::string rest;
-        size_t start = 0;
-        while (start <= drivers.size()) {
-            size_t end = std::min(drivers.find(',', start), drivers.size());
-            const std::string one = drivers.substr(start, end - start);
-            if (strcasecmp(one.c_str(), name) != 0) rest += (rest.empty() ? "" : ",") + one;
-            start = end + 1;
-        }
-        return rest;
-    }
-
-    static std::string WaylandName()
-    {
-        const char* name = std::getenv("WAYLAND_DISPLAY");
-        return name && *name ? name : "wayland-0";
-    }
-
 public:
     bool OpenDisplay(std::string& reason)
     {
@@ -650,7 +377,7 @@ public:
 private:
     void HonourEndingSignal(TApplication& app)
     {
-        if (!endingSignal || endingHonoured) return;
+        if (!StopRequested() || endingHonoured) return;
         endingHonoured = true;
         // As a quit from the desktop, and past an Alt+F4 veto: the wait loops see Terminated.
         if (app.MainForm) app.MainForm->Close();
@@ -736,18 +463,11 @@ private:
         return true;
     }
 
-    // SDL scales windows itself where the video system has points (Wayland); on X11 the size in
-    // points becomes pixels here, by the desktop's scale, within the room the display has.
+    // SDL scales windows itself where the video system has points (Wayland); on X11 (and on
+    // Windows) the size in points becomes pixels here, by the desktop's scale, within the room the display has.
     void ScaleForDesktop(int& width, int& height)
     {
-#ifdef _WIN32
-        // Windows' windows count in pixels too (the program is DPI aware, per monitor).
-        double scale = WindowsDesktopScale();
-#else
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (!driver || std::strcmp(driver, "x11") != 0) return;
-        double scale = X11DesktopScale();
-#endif
+        double scale = WindowDesktopScale(SDL_GetCurrentVideoDriver());
         SDL_Rect room;
         if (scale > 1.0 && SDL_GetDisplayUsableBounds(0, &room) == 0 && width > 0 && height > 0) {
             scale = std::min(scale, std::min(double(room.w) / width, double(room.h) / height));
@@ -833,7 +553,7 @@ private:
         return move ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
     }
 
-    void PaintWindow(TForm& form)
+    void PaintWindow(TForm& form) override
     {
         NativeWindow* w = form.Handle();
         if (!w || w->gl) return;
@@ -881,7 +601,7 @@ private:
         }
     }
 
-    void SetCursorOver(TForm& form, int x, int y)
+    void SetCursorOver(TForm& form, int x, int y) override
     {
         TControl* control = form.ControlAt(x, y);
         TCursor wanted = control ? control->Cursor : TCursor::crDefault;
@@ -902,7 +622,7 @@ private:
         SDL_FreeSurface(icon);
     }
 
-    void DispatchResize(TForm& form)
+    void DispatchResize(TForm& form) override
     {
         int width = 0, height = 0;
         if (form.Handle()->gl) SDL_GL_GetDrawableSize(form.Handle()->window, &width, &height);
@@ -967,7 +687,9 @@ private:
         }
     }
 
-    TForm* FormOf(TApplication& app, Uint32 windowId)
+    Uint32 FocusWanted() const override { return focusWanted; }
+
+    TForm* FormOf(TApplication& app, Uint32 windowId) override
     {
         auto it = windows.find(windowId);
         if (it == windows.end()) return nullptr;
@@ -975,80 +697,6 @@ private:
         for (TForm* f : app.Forms())
             if (f == it->second && f->Handle()) return f;
         return nullptr;
-    }
-
-    // A key pressed the moment a window appears reaches SDL before the window's focus does, and
-    // names no window: it is meant for the window that has, or is about to get, the keyboard.
-    TForm* KeyFormOf(TApplication& app, Uint32 windowId)
-    {
-        if (windowId != 0) return FormOf(app, windowId);
-        if (SDL_Window* focus = SDL_GetKeyboardFocus())
-            if (TForm* form = FormOf(app, SDL_GetWindowID(focus))) return form;
-        return FormOf(app, focusWanted);
-    }
-
-    void Dispatch(TApplication& app, const SDL_Event& e)
-    {
-        switch (e.type) {
-        case SDL_KEYDOWN: {
-            TForm* form = KeyFormOf(app, e.key.windowID);
-            if (!form) return;
-            const Uint32 target = SDL_GetWindowID(form->Handle()->window);
-            uint16_t key = VirtualKey(e.key.keysym.sym);
-            if (key) form->DispatchKeyDown(key, ShiftFrom(e.key.keysym.mod));
-            // Keys that make a character also raise the character event (the form may be gone).
-            form = FormOf(app, target);
-            if (form && (key == VK_ESCAPE || key == VK_RETURN)) form->DispatchKeyPress(char(key));
-            break;
-        }
-        case SDL_KEYUP: {
-            TForm* form = KeyFormOf(app, e.key.windowID);
-            uint16_t key = VirtualKey(e.key.keysym.sym);
-            if (form && key) form->DispatchKeyUp(key, ShiftFrom(e.key.keysym.mod));
-            break;
-        }
-        case SDL_TEXTINPUT: {
-            TForm* form = KeyFormOf(app, e.text.windowID);
-            if (form && e.text.text[0] && !(e.text.text[0] & 0x80)) form->DispatchKeyPress(e.text.text[0]);
-            break;
-        }
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            TForm* form = FormOf(app, e.button.windowID);
-            if (!form) return;
-            TMouseButton b = e.button.button == SDL_BUTTON_LEFT    ? TMouseButton::mbLeft
-                             : e.button.button == SDL_BUTTON_RIGHT ? TMouseButton::mbRight
-                                                                   : TMouseButton::mbMiddle;
-            TShiftState shift = ShiftFrom(SDL_GetModState());
-            if (e.type == SDL_MOUSEBUTTONUP) form->DispatchMouseUp(b, shift, e.button.x, e.button.y);
-            // A left press on a window with a hit test reached the form there already.
-            else if (!(b == TMouseButton::mbLeft && form->Handle()->hitTest))
-                form->DispatchMouseDown(b, shift, e.button.x, e.button.y);
-            break;
-        }
-        case SDL_MOUSEMOTION: {
-            TForm* form = FormOf(app, e.motion.windowID);
-            if (form && !form->Controls().empty()) SetCursorOver(*form, e.motion.x, e.motion.y);
-            break;
-        }
-        case SDL_WINDOWEVENT: {
-            TForm* form = FormOf(app, e.window.windowID);
-            if (!form) return;
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) form->DispatchCloseRequest();
-            else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN)
-                PaintWindow(*form);
-            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) form->DispatchActivate();
-            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                DispatchResize(*form);
-            break;
-        }
-        case SDL_SYSWMEVENT: NoteWindowSystemEvent(e); break;
-        case SDL_QUIT:
-            // The desktop asks the program to end: a close request to the main form.
-            if (app.MainForm) app.MainForm->Close();
-            break;
-        default: break;
-        }
     }
 
     std::chrono::steady_clock::time_point start;

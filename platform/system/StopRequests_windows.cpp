@@ -1,12 +1,19 @@
 // StopRequests on Windows: the console's control handler, which the system calls on a thread of
-// its own. See StopRequests.h.
+// its own, and the grace time on a thread that sleeps. See StopRequests.h.
 #include "StopRequests.h"
 
 #include <windows.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
 namespace {
 
 void (*stopHandler)(int) = nullptr;
+
+// Each grace set or cancelled is a new round; a sleeper whose round has passed ends nothing.
+std::atomic<unsigned> graceRound{0};
 
 BOOL WINAPI OnConsoleEvent(DWORD event)
 {
@@ -23,4 +30,18 @@ void CatchStopRequests(void (*onStop)(int signal))
     // the system does not call the handler for it while that flag stands, and it is left as is.
     stopHandler = onStop;
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
+
+void EndAfterGrace(unsigned seconds, int code)
+{
+    const unsigned round = ++graceRound;
+    std::thread([seconds, code, round] {
+        ::Sleep((seconds > 0 ? seconds : 1) * 1000);
+        if (graceRound == round) std::_Exit(code);
+    }).detach();
+}
+
+void CancelGrace()
+{
+    ++graceRound;
 }

@@ -13,14 +13,13 @@ namespace platform {
 // unreadable counts as 1.
 double DesktopScaleFrom(const char* gdkScale, const char* xResources);
 
-// The scale of the X desktop this program runs on (DISPLAY): GDK_SCALE and the server's
-// Xft.dpi read through Xlib; 1 when there is no X server to ask. (Defined on POSIX systems only,
-// in DesktopScale_posix.cpp.)
-double X11DesktopScale();
-
-// The scale Windows gives the primary monitor (its effective DPI / 96), from 1 to 4. (Defined on
-// Windows only, in DesktopScale_windows.cpp.)
-double WindowsDesktopScale();
+// The scale by which a window's size in points becomes pixels on the desktop the windows open
+// on, for the video driver they use (SDL's name for it, or null): on POSIX systems the X
+// desktop's (GDK_SCALE and the server's Xft.dpi, read through Xlib; 1 without a server to ask)
+// when the driver is x11, and 1 on any other, which scales windows itself (Wayland); on Windows
+// the primary monitor's effective DPI / 96, from 1 to 4. (Defined per system, in
+// DesktopScale_posix.cpp and DesktopScale_windows.cpp.)
+double WindowDesktopScale(const char* videoDriver);
 
 // The scale kept from 1 (a window is never shrunk) to 4; anything not a number counts as 1.
 double ClampedDesktopScale(double scale);

@@ -6,7 +6,8 @@
 
 namespace platform {
 
-double WindowsDesktopScale()
+// Windows' windows count in pixels (the program is DPI aware, per monitor), whatever the driver.
+double WindowDesktopScale(const char*)
 {
     UINT dpiX = 96, dpiY = 96;
     HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
