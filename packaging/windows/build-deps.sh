@@ -96,28 +96,14 @@ recipe_libglu() {
     sed -i 's/&& defined(_DLL)/\&\& defined(GLU_IMPORTED_FROM_DLL)/' "$prefix/include/GL/glu.h"
 }
 
-builds=()
+names=()
 for s in "${sources[@]}"; do
     name=${s%%=*}
     declare -F "recipe_$name" >/dev/null || { echo "build-deps: no recipe for $name" >&2; exit 1; }
-    [ -f "$prefix/.done-$name" ] && continue
-    # A subshell of its own: the first failing step ends that library's build alone.
-    ( "recipe_$name"; touch "$prefix/.done-$name" ) >"$work/$name.log" 2>&1 &
-    builds+=("$!:$name")
+    names+=("$name")
 done
-failed=()
-for build in ${builds[@]+"${builds[@]}"}; do
-    wait "${build%%:*}" || failed+=("${build#*:}")
-done
-# What the recipes had to say beyond the build's own output (a tarball built without its patches).
-for build in ${builds[@]+"${builds[@]}"}; do
-    grep -h '^build-deps:' "$work/${build#*:}.log" >&2 || true
-done
-for name in ${failed[@]+"${failed[@]}"}; do
-    echo "build-deps: $name did not build; the end of its log ($work/$name.log):" >&2
-    tail -n 25 "$work/$name.log" >&2
-done
-[ ${#failed[@]} -eq 0 ] || exit 1
+source "$here/../build-side-by-side.sh"
+build_side_by_side "$prefix" "$work" "${names[@]}" || exit 1
 
 touch "$prefix/.complete"
 rm -rf "$work"

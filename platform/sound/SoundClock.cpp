@@ -3,6 +3,8 @@
 // SoundLibrary.cpp.
 #include "SoundLibraryState.h"
 
+#include <cmath>
+
 namespace soundlibrary {
 
 int64_t FrameAt(const ClockVoice& voice, double seconds)

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Worker.h"
+
 // ---------------------------------------------------------------------------------------------
 // The file's bytes, read by mpg123 through our own reader (so a slice of a file or a block in
 // memory decodes the same way as a whole file).
@@ -152,7 +154,7 @@ std::shared_ptr<DecodedMusic> DecodedMusic::Decode(std::vector<unsigned char> by
         SetProblem(problem, "no MPEG audio in it");
         return nullptr;
     }
-    if (more) music->worker = std::thread(&DecodedMusic::DecodeRest, music.get());
+    if (more) music->worker = StartWorker([m = music.get()] { m->DecodeRest(); });
     else music->Finish();
     return music;
 }

@@ -1,20 +1,14 @@
-// SoundDevice — the sound library's output through a device: SDL2 audio, whose callback mixes the
-// channels; the spectrum is taken from what the callback has handed to the device. See
-// SoundLibrary.cpp.
-#include "AudioDriverMessages.h"
+// SoundDevice — what every device output shares: the mix of one buffer for the device, kept
+// (mono) for the spectrum, and the spectrum's window read back from it. The device itself is
+// the system's: SoundDevice_sdl.cpp, SoundDevice_web.cpp. See SoundLibrary.cpp.
 #include "SoundLibraryState.h"
-
-#include <cmath>
 
 namespace soundlibrary {
 
-namespace {
-
-void MixDevice(void*, Uint8* stream, int length)
+// One buffer for the device: the channels mixed, published for the spectrum, then the
+// listener's volume applied.
+void MixDeviceBuffer(SoundState& s, float* out, int frames)
 {
-    SoundState& s = State();
-    float* out = reinterpret_cast<float*>(stream);
-    const int frames = length / static_cast<int>(2 * sizeof(float));
     MixVoices(s.deviceVoices.get(), s.channelCount, out, frames);
 
     int64_t handed = s.framesHanded.load(std::memory_order_relaxed);
@@ -32,37 +26,6 @@ void MixDevice(void*, Uint8* stream, int length)
     const float gain = s.outputGain.load(std::memory_order_relaxed);
     if (gain != 1.0f)
         for (int i = 0; i < 2 * frames; ++i) out[i] *= gain;
-}
-
-}  // namespace
-
-bool OpenDevice(SoundState& s)
-{
-    SilenceAudioDriverMessages();
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    SDL_AudioSpec want{};
-    want.freq = s.mixRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = deviceBufferFrames;
-    want.callback = MixDevice;
-    SDL_AudioSpec have{};
-    // No changes allowed: SDL converts to whatever the hardware wants, so the callback always
-    // mixes float stereo at the mix rate.
-    s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (s.device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    SDL_PauseAudioDevice(s.device, 0);
-    return true;
-}
-
-void CloseDevice(SoundState& s)
-{
-    SDL_CloseAudioDevice(s.device);  // waits for a running callback
-    s.device = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 // The last spectrumWindowSize mono samples that have reached the device, estimated from the

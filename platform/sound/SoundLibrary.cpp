@@ -59,9 +59,9 @@ bool ChannelSounding(int channel)
 {
     SoundState& s = State();
     if (s.output == Output::Clock) return ClockVoiceSounding(s.clockVoices[channel], s.clock());
-    SDL_LockAudioDevice(s.device);
+    LockDevice(s);
     bool sounding = s.deviceVoices[channel].music != nullptr;
-    SDL_UnlockAudioDevice(s.device);
+    UnlockDevice(s);
     return sounding;
 }
 
@@ -71,9 +71,9 @@ void StopChannel(int channel)
     if (s.output == Output::Clock) {
         StopClockVoice(s.clockVoices[channel], s.clock());
     } else {
-        SDL_LockAudioDevice(s.device);
+        LockDevice(s);
         s.deviceVoices[channel].music = nullptr;
-        SDL_UnlockAudioDevice(s.device);
+        UnlockDevice(s);
         s.deviceHolds[channel].reset();
     }
     s.playing[channel] = nullptr;
@@ -182,9 +182,9 @@ int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample)
         s.clockVoices[channel] = std::move(voice);
     } else {
         s.deviceHolds[channel] = sample->music;
-        SDL_LockAudioDevice(s.device);
+        LockDevice(s);
         s.deviceVoices[channel].Start(sample->music.get(), sample->loop, s.volumes[channel]);
-        SDL_UnlockAudioDevice(s.device);
+        UnlockDevice(s);
     }
     s.playing[channel] = sample;
     return channel;
@@ -323,9 +323,9 @@ bool SoundLibraryMoveChannel(int channel, double seconds)
         // new place, as it would have had the music got there by playing.
         voice.ChangeCourse({now - spectrumWindowSize, course.offset + frames, course.paused});
     } else {
-        SDL_LockAudioDevice(s.device);
+        LockDevice(s);
         s.deviceVoices[channel].Move(frames);
-        SDL_UnlockAudioDevice(s.device);
+        UnlockDevice(s);
     }
     return true;
 }

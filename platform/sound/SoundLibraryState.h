@@ -1,10 +1,9 @@
 // SoundLibraryState — what the sound library's three parts share: the samples and the channels,
 // the state of the two outputs (a device, a clock), and the calls each output offers the
 // library's calls (SoundLibrary.cpp): the clock's mix worked out on demand (SoundClock.cpp), the
-// device's callback and its spectrum window (SoundDevice.cpp). Internal to sound/.
+// device's mix and its spectrum window (SoundDevice.cpp) and the device itself (SoundDevice_sdl.cpp,
+// SoundDevice_web.cpp). Internal to sound/.
 #pragma once
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
@@ -124,7 +123,7 @@ struct SoundState {
     std::vector<ClockVoice> clockVoices;
 
     // Device output.
-    SDL_AudioDeviceID device = 0;
+    uint32_t device = 0;  // the system's handle of it, where it has one
     std::unique_ptr<MixerVoice[]> deviceVoices;
     std::vector<std::shared_ptr<DecodedMusic>> deviceHolds;  // keeps what the callback reads
     std::atomic<float> ring[outputRingFrames];               // mono, as handed to the device
@@ -146,10 +145,15 @@ void MixClockVoices(double seconds, int64_t offset, size_t count, float* stereo)
 bool ClockVoiceSounding(const ClockVoice& voice, double now);
 void StopClockVoice(ClockVoice& voice, double now);
 
-// The device's output (SoundDevice.cpp).
+// The device's output: the mix of one buffer for the device, kept for the spectrum, and the
+// last spectrumWindowSize mono samples that have reached the device (SoundDevice.cpp).
+void MixDeviceBuffer(SoundState& s, float* out, int frames);
+void ReadDeviceWindow(SoundState& s, float* mono);
+// The device itself, one per system: it calls MixDeviceBuffer for each buffer; the lock keeps
+// its callback out while the channels change (SoundDevice_sdl.cpp, SoundDevice_web.cpp).
 bool OpenDevice(SoundState& s);
 void CloseDevice(SoundState& s);
-// The last spectrumWindowSize mono samples that have reached the device.
-void ReadDeviceWindow(SoundState& s, float* mono);
+void LockDevice(SoundState& s);
+void UnlockDevice(SoundState& s);
 
 }  // namespace soundlibrary

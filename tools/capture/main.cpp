@@ -595,7 +595,7 @@ int ReportEnd()
         // A trace cut short is no trace of the show: it goes unless asked to stay.
         if (run.traceIsFile && run.options.keepPartial)
             Report("the trace written so far is kept in %s", run.options.traceFile.c_str());
-        else if (run.traceIsFile && unlink(run.options.traceFile.c_str()) == 0)
+        else if (run.traceIsFile && RemoveFile(run.options.traceFile))
             Report("the unfinished trace %s was removed (--keep-partial keeps it)", run.options.traceFile.c_str());
         return exitOutput;
     }

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# build.sh [BUILD_DIR [SITE_DIR]]  — the web programs, built with Debian's emscripten: the
+# libraries from the cache (made when missing, build-deps.sh), then the player and the capture
+# tool as WebAssembly in BUILD_DIR (default build-web/), and the static site in SITE_DIR (default
+# dist/web/): the page, each program's .js, .wasm and .data. Prints the site's folder last.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$root/build-web}
+site=${2:-$root/dist/web}
+. "$root/packaging/web/env.sh"
+prefix=$(bash "$root/packaging/web/build-deps.sh" | tail -n1)
+export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
+# A tree made against another prefix (emscripten or a library changed) is made anew.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qxF "TARNIS_WEB_PREFIX:PATH=$prefix" "$build/CMakeCache.txt"; then
+    rm -rf "$build"
+fi
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTARNIS_WEB_PREFIX:PATH="$prefix" \
+        -DTARNIS_TESTS=OFF -DTARNIS_BENCH=OFF >/dev/null || { rm -f "$build/CMakeCache.txt"; exit 1; }
+fi
+cmake --build "$build" -j"${JOBS:-$(nproc)}" --target tarnis tarnis-capture
+mkdir -p "$site"
+for program in tarnis tarnis-capture; do
+    dir=$build
+    [ "$program" = tarnis-capture ] && dir=$build/tools/capture
+    cp "$dir/$program.js" "$dir/$program.wasm" "$dir/$program.data" "$site/"
+done
+cp "$root/tools/web/index.html" "$root/tools/web/page.js" "$site/"
+echo "$site"

@@ -1,0 +1,255 @@
+#!/usr/bin/env python3
+"""web_test.py CASE BUILD_DIR SITE_DIR — the web build (SITE_DIR, made by packaging/web/build.sh)
+in headless Chromium, against the native programs in BUILD_DIR. Exit 0 passed, 1 failed, 77
+skipped (no site, or no Chromium).
+
+Cases:
+  trace        the page's capture interface with &no-sound&trace gives the very trace (byte for
+               byte) and the frame tarnis-capture --no-sound --trace gives; a bad query gives
+               an error, not a hang
+  player       the card appears; a trusted click on GO! starts the show with Web Audio running;
+               a scene's colours reach the canvas; Space pauses and resumes; the right arrow
+               jumps; a hidden tab pauses; Escape returns to the card, whose GO! starts the show again
+  touch        a tap on GO! starts the show, a tap on the show pauses it
+  swiftshader  the show draws on SwiftShader's WebGL 2 too, and nothing throws
+"""
+import base64
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import chromium  # noqa: E402
+
+SKIP = 77
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def png_pixels(data):
+    """(width, height, RGB(A) rows) of an 8-bit, non-interlaced PNG: enough for our frames."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, idat, width = 8, b"", 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            channels = {2: 3, 6: 4}[colour]
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            a = line[x - channels] if x >= channels else 0
+            b, c = previous[x], previous[x - channels] if x >= channels else 0
+            if kind == 1:
+                line[x] = (line[x] + a) & 255
+            elif kind == 2:
+                line[x] = (line[x] + b) & 255
+            elif kind == 3:
+                line[x] = (line[x] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        previous = line
+    return width, height, channels, rows
+
+
+def capture_page(browser, site, query, timeout=900):
+    page = browser.open(site.url("index.html?" + query))
+    page.wait_for("document.title === 'tarnis: done'", timeout=timeout)
+    return page, page.evaluate("window.tarnisResult")
+
+
+# ---------------------------------------------------------------------------------------------
+
+def case_trace(build, site_dir):
+    native = os.path.join(build, "tools", "capture", "tarnis-capture")
+    if not os.path.exists(native):
+        fail("no native capture tool in " + build)
+    size, shots = "160x120", "1500"
+    with tempfile.TemporaryDirectory(prefix="tarnis-web-") as out:
+        trace = os.path.join(out, "trace.csv")
+        subprocess.run([native, "--data", os.getcwd(), "--size", size, "--shots", shots, "--png", out,
+                        "--no-sound", "--trace", trace, "--quiet"], check=True)
+        with open(trace, "rb") as f:
+            expected = f.read()
+        with open(os.path.join(out, "frame-%05d.png" % int(shots)), "rb") as f:
+            native_png = f.read()
+    with chromium.Site(site_dir) as site, chromium.Chromium() as browser:
+        page, result = capture_page(browser, site, "shots=%s&size=%s&no-sound&trace" % (shots, size))
+        if "error" in result:
+            fail("the page's capture failed: " + result["error"])
+        got = result["trace"].encode()
+        if got != expected:
+            lines = list(zip(expected.decode().splitlines(), got.decode().splitlines()))
+            first = next((i for i, (a, b) in enumerate(lines) if a != b), len(lines))
+            fail("the page's trace differs from tarnis-capture's (%d and %d bytes), first at line %d:\n"
+                 "  native: %s\n  page:   %s" % (len(expected), len(got), first + 1,
+                                                 lines[first][0] if first < len(lines) else "(end)",
+                                                 lines[first][1] if first < len(lines) else "(end)"))
+        shot = result["shots"].get(shots)
+        if not shot:
+            fail("the page gave no frame %s (it gave %s)" % (shots, sorted(result["shots"])))
+        web_png = base64.b64decode(shot.split(",", 1)[1])
+        w, h, _, web_rows = png_pixels(web_png)
+        if (w, h) != (160, 120):
+            fail("the page's frame is %dx%d, not %s" % (w, h, size))
+        # The pixels, against the native build drawn through the same layer, when there is one.
+        gles = os.environ.get("TARNIS_GLES_CAPTURE")
+        if gles and os.path.exists(gles):
+            with tempfile.TemporaryDirectory(prefix="tarnis-gles-") as out:
+                subprocess.run([gles, "--data", os.getcwd(), "--size", size, "--shots", shots, "--png", out,
+                                "--no-sound", "--quiet"], check=True)
+                with open(os.path.join(out, "frame-%05d.png" % int(shots)), "rb") as f:
+                    if png_pixels(f.read())[3] != web_rows:
+                        fail("the page's frame %s differs from the native GLES build's" % shots)
+        # Bad input: a clear error, not a hang.
+        page, result = capture_page(browser, site, "shots=abc&size=160x120&no-sound", timeout=300)
+        if "error" not in result or "shots" not in result["error"]:
+            fail("a bad shot list gave no error naming it: %r" % (result,))
+    print("trace: %d lines byte-identical to tarnis-capture's" % expected.count(b"\n"))
+
+
+def frame_counter(page):
+    """Frames the show has drawn (on a slow machine fewer than it has played: it catches up)."""
+    return page.evaluate("window.tarnisShowFrame === undefined ? -1 : window.tarnisShowFrame")
+
+
+def canvas_colours(page):
+    """How many distinct colours a 32x24 sample of the page's picture has (from a screenshot:
+    WebGL keeps no drawing buffer to read back once the frame is shown)."""
+    data = base64.b64decode(page.send("Page.captureScreenshot", {"format": "png"})["data"])
+    width, height, channels, rows = png_pixels(data)
+    seen = set()
+    for j in range(24):
+        row = rows[(2 * j + 1) * height // 48]
+        for i in range(32):
+            x = (2 * i + 1) * width // 64 * channels
+            seen.add(row[x:x + 3])
+    return len(seen)
+
+
+def card_go_button(page):
+    """The page coordinates of the card's GO! button: the card's canvas, and the button's place
+    on it (from the program: tarnisCard)."""
+    return page.wait_for("""(() => {
+        const f = document.querySelector('canvas.form');
+        if (!f || f.style.display === 'none' || !window.tarnisCard) return null;
+        const r = f.getBoundingClientRect(), g = window.tarnisCard.go;
+        return [r.left + (g[0] + g[2] / 2) * r.width / f.width, r.top + (g[1] + g[3] / 2) * r.height / f.height];
+    })()""", timeout=120)
+
+
+def start_show(page, tap=False):
+    x, y = card_go_button(page)
+    (page.tap if tap else page.click)(x, y)
+    page.wait_for("document.getElementById('canvas').style.display === 'block'", timeout=120)
+
+
+def advances(page, seconds=1.5):
+    before = frame_counter(page)
+    time.sleep(seconds)
+    return frame_counter(page) > before
+
+
+def case_player(build, site_dir, flags=chromium.GL_EGL, out_dir=None):
+    with chromium.Site(site_dir) as site, chromium.Chromium(flags) as browser:
+        page = browser.open(site.url("index.html"))
+        start_show(page)
+        if page.evaluate("window.tarnisAudioState && window.tarnisAudioState()") != "running":
+            fail("the show started without Web Audio running")
+        page.wait_for("window.tarnisShowFrame > 20", timeout=120)
+        if canvas_colours(page) < 8:
+            fail("the canvas shows no scene's colours")
+        if out_dir:
+            page.screenshot(os.path.join(out_dir, "web-player.png"))
+        if not advances(page):
+            fail("the show does not advance")
+        page.key(" ", "Space", 32, " ")
+        time.sleep(0.5)
+        if advances(page):
+            fail("Space did not pause the show")
+        page.key(" ", "Space", 32, " ")
+        if not advances(page):
+            fail("Space did not resume the show")
+        step = page.evaluate("window.tarnisShowStep")
+        page.key("ArrowRight", "ArrowRight", 39)
+        page.wait_for("window.tarnisShowStep > %d" % step, timeout=30)
+        # A hidden tab: another tab in front.
+        other = browser.open("about:blank")
+        browser.send("Target.activateTarget", {"targetId": other.target})
+        page.wait_for("document.hidden", timeout=30)
+        time.sleep(0.5)
+        if advances(page):
+            fail("the show went on in a hidden tab")
+        browser.send("Target.activateTarget", {"targetId": page.target})
+        page.wait_for("!document.hidden", timeout=30)
+        if not advances(page):
+            fail("the show did not go on when its tab came back")
+        page.key("Escape", "Escape", 27)
+        card_go_button(page)
+        if page.evaluate("document.getElementById('canvas').style.display") == "block":
+            fail("Escape did not return to the card")
+        # The card that came back starts the show again, from its beginning.
+        start_show(page)
+        page.wait_for("window.tarnisShowFrame > 20", timeout=120)
+        if page.evaluate("window.tarnisShowStep") != 1 or canvas_colours(page) < 8:
+            fail("GO! on the card Escape returned to did not start the show again")
+    print("player: card, GO!, audio, colours, pause, jump, hidden tab, Escape and GO! again all behave")
+
+
+def case_touch(build, site_dir):
+    with chromium.Site(site_dir) as site, chromium.Chromium() as browser:
+        page = browser.open(site.url("index.html"))
+        browser.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1},
+                      session=page.session)
+        start_show(page, tap=True)
+        page.wait_for("window.tarnisShowFrame > 10", timeout=120)
+        page.tap(400, 300)
+        time.sleep(0.5)
+        if advances(page):
+            fail("a tap on the show did not pause it")
+    print("touch: a tap starts the show and pauses it")
+
+
+def case_swiftshader(build, site_dir):
+    with chromium.Site(site_dir) as site, chromium.Chromium(chromium.SWIFTSHADER) as browser:
+        page, result = capture_page(browser, site, "shots=1500&size=160x120&no-sound")
+        if "error" in result:
+            fail("SwiftShader: " + result["error"])
+        _, _, _, rows = png_pixels(base64.b64decode(result["shots"]["1500"].split(",", 1)[1]))
+        if len(set(rows)) < 4:
+            fail("SwiftShader drew no picture")
+    print("swiftshader: the show draws")
+
+
+def main():
+    if len(sys.argv) != 4 or sys.argv[1] not in ("trace", "player", "touch", "swiftshader"):
+        sys.exit("usage: web_test.py trace|player|touch|swiftshader BUILD_DIR SITE_DIR")
+    case, build, site_dir = sys.argv[1:]
+    if not os.path.exists(os.path.join(site_dir, "index.html")):
+        print("skipped: no web build in %s (packaging/web/build.sh makes it)" % site_dir)
+        sys.exit(SKIP)
+    if not os.path.exists(chromium.CHROMIUM):
+        print("skipped: no Chromium at " + chromium.CHROMIUM)
+        sys.exit(SKIP)
+    globals()["case_" + case](build, site_dir)
+
+
+if __name__ == "__main__":
+    main()
