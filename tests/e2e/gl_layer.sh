@@ -20,11 +20,8 @@ fi
 kept="$build/gl_layer-differences"
 rm -rf "$kept"
 
-# The goldens' frames, and more between them: every scene's start, middle and end are among them.
-golden=$(ls tests/golden | sed -n 's/^scene[0-9]*-0*\([0-9][0-9]*\).*\.png$/\1/p')
-more="150 800 1800 2400 3000 3500 3950 4200 4700 4900 5400 5600 6200 6500 7000 7300 7500 8200 8400 8700
-      9000 9200 9500 9900 10400 11000 11700 12100 12600 13000 14000"
-shots=$(printf '%s\n' $golden $more | sort -n -u | paste -sd, -)
+source tests/e2e/lib/layer_shots.sh
+shots=$(layer_shots)
 
 capture() {  # capture NAME PROGRAM
     mkdir -p "$work/$1"

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """web_test.py CASE BUILD_DIR SITE_DIR — the web build (SITE_DIR, made by packaging/web/build.sh)
 in headless Chromium, against the native programs in BUILD_DIR. Exit 0 passed, 1 failed, 77
-skipped (no site, or no Chromium).
+skipped (no site, or no Chromium; with TARNIS_WEB_REQUIRED=1 these fail instead).
 
 Cases:
   trace        the page's capture interface with &no-sound&trace gives the very trace (byte for
-               byte) and the frame tarnis-capture --no-sound --trace gives; a bad query gives
-               an error, not a hang
+               byte) tarnis-capture --no-sound --trace gives, and a frame of the size asked; a
+               bad query gives an error, not a hang
+  frames       the page's frames (every one the GL layer is tested on, at 320x240) are byte for
+               byte those of the native build over the same layer on the same Mesa (build-gles/)
   player       the card appears; a trusted click on GO! starts the show with Web Audio running;
                a scene's colours reach the canvas; Space pauses and resumes; the right arrow
                jumps; a hidden tab pauses; Escape returns to the card, whose GO! starts the show again
@@ -15,6 +17,7 @@ Cases:
 """
 import base64
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -31,6 +34,15 @@ SKIP = 77
 def fail(message):
     print("FAIL: " + message)
     sys.exit(1)
+
+
+def missing(reason):
+    """Something the test needs was not built: skipped, unless the run asked for every web test
+    (./run test builds all they need, so there a missing piece is a failure)."""
+    if os.environ.get("TARNIS_WEB_REQUIRED") == "1":
+        fail(reason)
+    print("skipped: " + reason)
+    sys.exit(SKIP)
 
 
 def png_pixels(data):
@@ -109,20 +121,60 @@ def case_trace(build, site_dir):
         w, h, _, web_rows = png_pixels(web_png)
         if (w, h) != (160, 120):
             fail("the page's frame is %dx%d, not %s" % (w, h, size))
-        # The pixels, against the native build drawn through the same layer, when there is one.
-        gles = os.environ.get("TARNIS_GLES_CAPTURE")
-        if gles and os.path.exists(gles):
-            with tempfile.TemporaryDirectory(prefix="tarnis-gles-") as out:
-                subprocess.run([gles, "--data", os.getcwd(), "--size", size, "--shots", shots, "--png", out,
-                                "--no-sound", "--quiet"], check=True)
-                with open(os.path.join(out, "frame-%05d.png" % int(shots)), "rb") as f:
-                    if png_pixels(f.read())[3] != web_rows:
-                        fail("the page's frame %s differs from the native GLES build's" % shots)
         # Bad input: a clear error, not a hang.
         page, result = capture_page(browser, site, "shots=abc&size=160x120&no-sound", timeout=300)
         if "error" not in result or "shots" not in result["error"]:
             fail("a bad shot list gave no error naming it: %r" % (result,))
     print("trace: %d lines byte-identical to tarnis-capture's" % expected.count(b"\n"))
+
+
+def case_frames(build, site_dir):
+    """The page's frames against the native build over the same GL layer on the same Mesa
+    (build-gles/, OpenGL ES 3 over EGL): byte for byte, every frame the layer is tested on."""
+    gles = os.path.join(os.environ.get("TARNIS_GLES_BUILD", os.path.join(os.getcwd(), "build-gles")),
+                        "tools", "capture", "tarnis-capture")
+    if not os.path.exists(gles):
+        missing("no native build over the GL layer at " + gles + " (./run test makes it)")
+    shots = subprocess.run(["bash", "-c", "source tests/e2e/lib/layer_shots.sh; layer_shots"],
+                           check=True, capture_output=True, text=True).stdout.strip()
+    size = "320x240"
+    kept = os.path.join(build, "web-frame-differences")
+    shutil.rmtree(kept, ignore_errors=True)
+    with tempfile.TemporaryDirectory(prefix="tarnis-web-frames-") as out:
+        subprocess.run([gles, "--data", os.getcwd(), "--size", size, "--shots", shots, "--png", out,
+                        "--no-sound", "--quiet"], check=True)
+        with chromium.Site(site_dir) as site, chromium.Chromium() as browser:
+            _, result = capture_page(browser, site, "shots=%s&size=%s&no-sound" % (shots, size))
+        if "error" in result:
+            fail("the page's capture failed: " + result["error"])
+        differing = []
+        for shot in shots.split(","):
+            name = "frame-%05d.png" % int(shot)
+            with open(os.path.join(out, name), "rb") as f:
+                native = f.read()
+            if shot not in result["shots"]:
+                fail("the page gave no frame %s" % shot)
+            web = base64.b64decode(result["shots"][shot].split(",", 1)[1])
+            # The same pixels through the same PNG writer are the same file; only when the files
+            # differ are the pixels decoded, to tell how much.
+            if web == native:
+                continue
+            _, _, channels, a = png_pixels(native)
+            _, _, _, b = png_pixels(web)
+            if a == b:
+                continue
+            pixels = sum(1 for ra, rb in zip(a, b) for x in range(0, len(ra), channels)
+                         if ra[x:x + 3] != rb[x:x + 3])
+            differing.append("%s (%d pixels)" % (shot, pixels))
+            os.makedirs(kept, exist_ok=True)
+            shutil.copy(os.path.join(out, name), os.path.join(kept, "native-" + name))
+            with open(os.path.join(kept, "web-" + name), "wb") as f:
+                f.write(web)
+    if differing:
+        fail("%d frames differ between the page and the native layer: %s (pictures in %s)"
+             % (len(differing), ", ".join(differing), kept))
+    print("frames: %d frames at %s byte-identical to the native build over the same layer"
+          % (len(shots.split(",")), size))
 
 
 def frame_counter(page):
@@ -239,15 +291,13 @@ def case_swiftshader(build, site_dir):
 
 
 def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in ("trace", "player", "touch", "swiftshader"):
-        sys.exit("usage: web_test.py trace|player|touch|swiftshader BUILD_DIR SITE_DIR")
+    if len(sys.argv) != 4 or sys.argv[1] not in ("trace", "frames", "player", "touch", "swiftshader"):
+        sys.exit("usage: web_test.py trace|frames|player|touch|swiftshader BUILD_DIR SITE_DIR")
     case, build, site_dir = sys.argv[1:]
     if not os.path.exists(os.path.join(site_dir, "index.html")):
-        print("skipped: no web build in %s (packaging/web/build.sh makes it)" % site_dir)
-        sys.exit(SKIP)
+        missing("no web build in %s (packaging/web/build.sh makes it)" % site_dir)
     if not os.path.exists(chromium.CHROMIUM):
-        print("skipped: no Chromium at " + chromium.CHROMIUM)
-        sys.exit(SKIP)
+        missing("no Chromium at " + chromium.CHROMIUM)
     globals()["case_" + case](build, site_dir)
 
 
