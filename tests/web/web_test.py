@@ -264,6 +264,15 @@ def case_firefox(build, site_dir):
     print("firefox: card, GO!, audio, colours, pause, Escape; the trace byte-identical to tarnis-capture's")
 
 
+def goes_on(page, timeout=120):
+    """Whether the show draws another frame (waited for: a busy machine draws few)."""
+    try:
+        page.wait_for("window.tarnisShowFrame > %d" % frame_counter(page), timeout=timeout)
+        return True
+    except TimeoutError:
+        return False
+
+
 def firefox_player(browser, site):
     browser.navigate(site.url("index.html"))
     start_show(browser)
@@ -272,14 +281,14 @@ def firefox_player(browser, site):
     browser.wait_for("window.tarnisShowFrame > 20", timeout=180)
     if canvas_colours(browser) < 8:
         fail("Firefox: the canvas shows no scene's colours")
-    if not advances(browser):
+    if not goes_on(browser):
         fail("Firefox: the show does not advance")
     browser.key(" ")
     time.sleep(0.5)
     if advances(browser):
         fail("Firefox: Space did not pause the show")
     browser.key(" ")
-    if not advances(browser):
+    if not goes_on(browser):
         fail("Firefox: Space did not resume the show")
     browser.key("Escape")
     card_go_button(browser)
