@@ -14,10 +14,15 @@ Cases:
                jumps; a hidden tab pauses; Escape returns to the card, whose GO! starts the show again
   touch        a tap on GO! starts the show, a tap on the show pauses it
   swiftshader  the show draws on SwiftShader's WebGL 2 too, and nothing throws
+  firefox      in Firefox (on a private Xvfb screen): the card appears; a trusted click on GO!
+               starts the show with Web Audio running; a scene's colours reach the canvas; Space
+               pauses and resumes; Escape returns to the card; the capture interface gives the
+               very trace tarnis-capture --no-sound --trace gives
 """
 import base64
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -27,6 +32,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import chromium  # noqa: E402
+import firefox  # noqa: E402
 
 SKIP = 77
 
@@ -89,31 +95,40 @@ def capture_page(browser, site, query, timeout=900):
 
 # ---------------------------------------------------------------------------------------------
 
-def case_trace(build, site_dir):
+def native_trace(build, size, shots, frames=None):
+    """tarnis-capture's trace for these options, with --no-sound (and --frames, when given)."""
     native = os.path.join(build, "tools", "capture", "tarnis-capture")
     if not os.path.exists(native):
         fail("no native capture tool in " + build)
-    size, shots = "160x120", "1500"
     with tempfile.TemporaryDirectory(prefix="tarnis-web-") as out:
         trace = os.path.join(out, "trace.csv")
         subprocess.run([native, "--data", os.getcwd(), "--size", size, "--shots", shots, "--png", out,
-                        "--no-sound", "--trace", trace, "--quiet"], check=True)
+                        "--no-sound", "--trace", trace, "--quiet"] + (["--frames", str(frames)] if frames else []),
+                       check=True)
         with open(trace, "rb") as f:
-            expected = f.read()
-        with open(os.path.join(out, "frame-%05d.png" % int(shots)), "rb") as f:
-            native_png = f.read()
+            return f.read()
+
+
+def check_trace(result, expected):
+    """The page's capture result has the native trace, byte for byte."""
+    if "error" in result:
+        fail("the page's capture failed: " + result["error"])
+    got = result["trace"].encode()
+    if got != expected:
+        lines = list(zip(expected.decode().splitlines(), got.decode().splitlines()))
+        first = next((i for i, (a, b) in enumerate(lines) if a != b), len(lines))
+        fail("the page's trace differs from tarnis-capture's (%d and %d bytes), first at line %d:\n"
+             "  native: %s\n  page:   %s" % (len(expected), len(got), first + 1,
+                                             lines[first][0] if first < len(lines) else "(end)",
+                                             lines[first][1] if first < len(lines) else "(end)"))
+
+
+def case_trace(build, site_dir):
+    size, shots = "160x120", "1500"
+    expected = native_trace(build, size, shots)
     with chromium.Site(site_dir) as site, chromium.Chromium() as browser:
         page, result = capture_page(browser, site, "shots=%s&size=%s&no-sound&trace" % (shots, size))
-        if "error" in result:
-            fail("the page's capture failed: " + result["error"])
-        got = result["trace"].encode()
-        if got != expected:
-            lines = list(zip(expected.decode().splitlines(), got.decode().splitlines()))
-            first = next((i for i, (a, b) in enumerate(lines) if a != b), len(lines))
-            fail("the page's trace differs from tarnis-capture's (%d and %d bytes), first at line %d:\n"
-                 "  native: %s\n  page:   %s" % (len(expected), len(got), first + 1,
-                                                 lines[first][0] if first < len(lines) else "(end)",
-                                                 lines[first][1] if first < len(lines) else "(end)"))
+        check_trace(result, expected)
         shot = result["shots"].get(shots)
         if not shot:
             fail("the page gave no frame %s (it gave %s)" % (shots, sorted(result["shots"])))
@@ -185,7 +200,10 @@ def frame_counter(page):
 def canvas_colours(page):
     """How many distinct colours a 32x24 sample of the page's picture has (from a screenshot:
     WebGL keeps no drawing buffer to read back once the frame is shown)."""
-    data = base64.b64decode(page.send("Page.captureScreenshot", {"format": "png"})["data"])
+    if isinstance(page, firefox.Firefox):
+        data = page.screenshot_png()
+    else:
+        data = base64.b64decode(page.send("Page.captureScreenshot", {"format": "png"})["data"])
     width, height, channels, rows = png_pixels(data)
     seen = set()
     for j in range(24):
@@ -290,15 +308,82 @@ def case_swiftshader(build, site_dir):
     print("swiftshader: the show draws")
 
 
+def case_firefox(build, site_dir):
+    # The show's first scenes only: Firefox draws the whole show five times slower than Chromium
+    # (web_trace compares all of it there).
+    size, shots, frames = "160x120", "1500", 1600
+    expected = native_trace(build, size, shots, frames)
+    with firefox.Site(site_dir) as site, firefox.Firefox() as browser:
+        firefox_player(browser, site)
+        firefox_capture(browser, site, size, shots, frames, expected)
+    print("firefox: card, GO!, audio, colours, pause, Escape; the trace byte-identical to tarnis-capture's")
+
+
+def goes_on(page, timeout=120):
+    """Whether the show draws another frame (waited for: a busy machine draws few)."""
+    try:
+        page.wait_for("window.tarnisShowFrame > %d" % frame_counter(page), timeout=timeout)
+        return True
+    except TimeoutError:
+        return False
+
+
+def firefox_player(browser, site):
+    browser.navigate(site.url("index.html"))
+    start_show(browser)
+    # The click is the gesture that lets the page's AudioContext start; it starts a moment later.
+    browser.wait_for("window.tarnisAudioState() === 'running'", timeout=60)
+    browser.wait_for("window.tarnisShowFrame > 20", timeout=180)
+    if canvas_colours(browser) < 8:
+        fail("Firefox: the canvas shows no scene's colours")
+    if not goes_on(browser):
+        fail("Firefox: the show does not advance")
+    browser.key(" ")
+    time.sleep(0.5)
+    if advances(browser):
+        fail("Firefox: Space did not pause the show")
+    browser.key(" ")
+    if not goes_on(browser):
+        fail("Firefox: Space did not resume the show")
+    browser.key("Escape")
+    card_go_button(browser)
+    if browser.evaluate("document.getElementById('canvas').style.display") == "block":
+        fail("Firefox: Escape did not return to the card")
+
+
+def firefox_capture(browser, site, size, shots, frames, expected):
+    browser.navigate(site.url("index.html?shots=%s&size=%s&frames=%d&no-sound&trace" % (shots, size, frames)))
+    browser.wait_for("document.title === 'tarnis: done'", timeout=900)
+    result = browser.evaluate("window.tarnisResult")
+    check_trace(result, expected)
+    if shots not in result["shots"]:
+        fail("Firefox: the page gave no frame %s (it gave %s)" % (shots, sorted(result["shots"])))
+
+
+# Each case, and the programs it needs besides the site (skipped without them).
+CASES = {
+    "trace": (case_trace, [chromium.CHROMIUM]),
+    "frames": (case_frames, [chromium.CHROMIUM]),
+    "player": (case_player, [chromium.CHROMIUM]),
+    "touch": (case_touch, [chromium.CHROMIUM]),
+    "swiftshader": (case_swiftshader, [chromium.CHROMIUM]),
+    "firefox": (case_firefox, [firefox.FIREFOX, firefox.XVFB]),
+}
+
+
 def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in ("trace", "frames", "player", "touch", "swiftshader"):
-        sys.exit("usage: web_test.py trace|frames|player|touch|swiftshader BUILD_DIR SITE_DIR")
+    # A time-out's SIGTERM unwinds the cases, so the browsers and servers they started end too.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    if len(sys.argv) != 4 or sys.argv[1] not in CASES:
+        sys.exit("usage: web_test.py %s BUILD_DIR SITE_DIR" % "|".join(CASES))
     case, build, site_dir = sys.argv[1:]
     if not os.path.exists(os.path.join(site_dir, "index.html")):
         missing("no web build in %s (packaging/web/build.sh makes it)" % site_dir)
-    if not os.path.exists(chromium.CHROMIUM):
-        missing("no Chromium at " + chromium.CHROMIUM)
-    globals()["case_" + case](build, site_dir)
+    run, programs = CASES[case]
+    for program in programs:
+        if not os.path.exists(program):
+            missing("no " + program)
+    run(build, site_dir)
 
 
 if __name__ == "__main__":
