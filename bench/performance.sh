@@ -321,7 +321,9 @@ WriteWineSection() {
 # WebGL's bindings, the command buffer's client, the C library, the kernel); the GPU process's
 # main thread: Chromium's and ANGLE's code, and Mesa's (its libraries and llvmpipe's compiled
 # shaders); llvmpipe's raster threads; every other thread (the browser's, the threads of the page
-# and the GPU process that are neither). Prints "frames wall wasm page gpu mesa raster other".
+# and the GPU process that are neither). The GPU process's main thread's time in the kernel and
+# in the C library is told apart from Chromium's own. Prints "frames wall wasm page gpu gpukernel
+# gpuclib mesa raster other".
 WhereTimeWentInBrowser() {
     local perfData=$1 tsv=$2 from to frames
     read -r from to frames < <(awk -F'\t' '$1 == "played" { print $2, $3, $4 }' "$tsv")
@@ -332,17 +334,35 @@ WhereTimeWentInBrowser() {
           dso = $NF; gsub(/[()]/, "", dso)
           if (comm == "Compositor") pageProcess[pid] = 1
           if (comm ~ /^llvmpipe/ || comm == "VizCompositorTh") gpuProcess[pid] = 1
-          code = dso ~ /perf-[0-9]+\.map|\/\/anon|\[JIT\]|unknown/ ? "anon" : dso ~ /dri\/|libgallium|libLLVM|libglapi|libGLdispatch|libEGL_mesa|libgbm/ ? "mesa" : "other"
+          code = dso ~ /perf-[0-9]+\.map|\/\/anon|\[JIT\]|unknown/ ? "anon" : dso ~ /dri\/|libgallium|libLLVM|libglapi|libGLdispatch|libEGL_mesa|libgbm/ ? "mesa" \
+              : dso ~ /kernel/ ? "kernel" : dso ~ /libc\.so|libm\.so|libstdc\+\+/ ? "clib" : "other"
           key = pid SUBSEP (pid == tid ? "main" : comm ~ /^llvmpipe/ ? "raster" : "thread") SUBSEP code
           n[key]++ }
         END { for (key in n) { split(key, k, SUBSEP)
                   if (k[2] == "raster") kind = "raster"
                   else if (k[2] == "main" && (k[1] in pageProcess)) kind = k[3] == "anon" ? "wasm" : "page"
-                  else if (k[2] == "main" && (k[1] in gpuProcess)) kind = k[3] == "other" ? "gpu" : "mesa"
+                  else if (k[2] == "main" && (k[1] in gpuProcess)) kind = k[3] == "anon" || k[3] == "mesa" ? "mesa" : k[3] == "other" ? "gpu" : "gpu" k[3]
                   else kind = "other"
                   t[kind] += n[key] }
-              printf "%d %.2f", frames, wall; split("wasm page gpu mesa raster other", k, " ")
-              for (i = 1; i <= 6; i++) printf " %.2f", t[k[i]] / rate; print "" }'
+              printf "%d %.2f", frames, wall; split("wasm page gpu gpukernel gpuclib mesa raster other", k, " ")
+              for (i = 1; i <= 8; i++) printf " %.2f", t[k[i]] / rate; print "" }'
+}
+
+# The symbols of the kernel and the C library the GPU process's main thread spent most in, over
+# the browser profiles given: "seconds symbol" lines, the most first.
+GpuProcessSymbols() {
+    local perfData tsv from to frames
+    for perfData in "$@"; do
+        tsv=${perfData%.perf}.tsv
+        read -r from to frames < <(awk -F'\t' '$1 == "played" { print $2, $3, $4 }' "$tsv")
+        perf script -i "$perfData" -F comm,pid,tid,time,ip,sym,dso --time "$from,$to" 2>/dev/null |
+            awk 'match($0, / +[0-9]+\/[0-9]+ +/) { comm = substr($0, 1, RSTART - 1); sub(/^ +/, "", comm)
+                  split(substr($0, RSTART, RLENGTH), id, "/"); pid = id[1] + 0; tid = id[2] + 0
+                  if (comm ~ /^llvmpipe/ || comm == "VizCompositorTh") gpu[pid] = 1
+                  if (pid != tid || $NF !~ /kernel|libc\.so/) next
+                  sym = $0; sub(/^.*: +[0-9a-f]+ /, "", sym); sub(/ \(.*$/, "", sym); n[pid, sym]++ }
+                END { for (key in n) { split(key, k, SUBSEP); if (k[1] in gpu) print k[2], n[key] } }'
+    done | awk -v rate="$perfRate" '{ t[$1] += $2 } END { for (s in t) printf "%.2f %s\n", t[s] / rate, s }' | sort -rn
 }
 
 # The profiles of the scenes slow in the browser: a table of where the time went in Chromium's
@@ -360,15 +380,16 @@ WriteBrowserProfiles() {
     echo "the processor time of the samples while the scene played, by the process, thread and code they"
     echo "fell in, beside the wall time the scene took to play."
     echo
-    echo "| scene | browser ÷ native | frames | wall, browser / native | page's main thread: WebAssembly | page's main thread: Chromium | GPU process: Chromium and ANGLE | GPU process: Mesa | llvmpipe's raster threads | other threads | natively: main thread | natively: other threads |"
-    echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
-    # Fields of browser-profiles.txt: the scene; in the browser (2-9) frames, wall, wasm, page,
-    # gpu, mesa, raster, other; natively (10-18) frames, program, mesa, wine, clib, math, kernel,
-    # other, other threads; (19) the native wall time.
+    echo "| scene | browser ÷ native | frames | wall, browser / native | page's main thread: WebAssembly | page's main thread: Chromium | GPU process: Chromium and ANGLE | GPU process: kernel | GPU process: C library | GPU process: Mesa | llvmpipe's raster threads | other threads | natively: main thread | natively: other threads |"
+    echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    # Fields of browser-profiles.txt: the scene; in the browser (2-11) frames, wall, wasm, page,
+    # gpu, gpukernel, gpuclib, mesa, raster, other; natively (12-20) frames, program, mesa, wine,
+    # clib, math, kernel, other, other threads; (21) the native wall time.
     awk 'FNR == 1 { f++ } f < 3 && $1 == "scene" { split($2, s, "+"); name[s[1]] = $2; m[f, s[1]] = $4; next }
-        f == 3 { nm = 0; for (i = 11; i <= 17; i++) nm += $i
-            printf "| %s | %.2f | %d | %.2f / %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", name[$1],
-                m[2, $1] / m[1, $1], $2, $3, $19, $4, $5, $6, $7, $8, $9, nm, $18 }' \
+        f == 3 { nm = 0; for (i = 13; i <= 19; i++) nm += $i
+            printf "| %s | %.2f | %d | %.2f / %.2f |", name[$1], m[2, $1] / m[1, $1], $2, $3, $21
+            for (i = 4; i <= 11; i++) printf " %.2f |", $i
+            printf " %.2f | %.2f |\n", nm, $20 }' \
         FS='\t' "$tmp/after.tsv" "$tmp/browser.tsv" FS=' ' "$tmp/browser-profiles.txt"
     echo
     echo "Seconds. The page's main thread runs the program (its WebAssembly) and Chromium's side of each GL"
@@ -378,16 +399,29 @@ WriteBrowserProfiles() {
     echo "threads are llvmpipe's and the music's. \"Other threads\" in the browser are Chromium's own (its"
     echo "browser process, the page's compositor and V8's background compiles, the GPU process's I/O)."
     echo
-    awk '{ wall += $3; wasm += $4; page += $5; gpu += $6; mesa += $7; raster += $8; other += $9
-           for (i = 11; i <= 17; i++) native += $i; nativeOther += $18; nativeWall += $19 }
+    awk '{ wall += $3; wasm += $4; page += $5; gpu += $6 + $7 + $8; chrome += $6; kernel += $7; clib += $8; mesa += $9; raster += $10; other += $11
+           for (i = 13; i <= 19; i++) native += $i; nativeOther += $20; nativeWall += $21 }
         END { printf "Over the %d scenes profiled: %.2f s of wall time in the browser against %.2f s natively.", NR, wall, nativeWall
               printf " The program and Mesa on the main threads worked %.2f s there (WebAssembly %.2f s, Mesa %.2f s)", wasm + mesa, wasm, mesa
-              printf " against %.2f s natively; Chromium added %.2f s on the page'"'"'s main thread and %.2f s on its GPU process'"'"'s;", native, page, gpu
+              printf " against %.2f s natively; Chromium'"'"'s own code added %.2f s on the page'"'"'s main thread, and the GPU process'"'"'s main thread", native, page
+              printf " worked %.2f s beyond Mesa'"'"'s code (Chromium'"'"'s and ANGLE'"'"'s %.2f s, the kernel %.2f s, the C library %.2f s);", gpu, chrome, kernel, clib
               printf " llvmpipe'"'"'s raster threads and Chromium'"'"'s other threads %.2f s against %.2f s natively.", raster + other, nativeOther
               busy = wasm + page + gpu + mesa + raster + other
               if (busy < cores * wall) printf " On this machine'"'"'s %d cores that is %.0f %% of the processor time the span had: the rest the frames spent waiting (on the round trips between the page and the GPU process, and on the machine'"'"'s other work).", cores, 100 * busy / (cores * wall)
               print "" }' cores="$(nproc)" \
         "$tmp/browser-profiles.txt"
+    echo
+    echo "Where the GPU process's main thread spent its time in the kernel and the C library, over those"
+    echo "profiles (seconds, the most first; the kernel's names are this machine's, a virtual one):"
+    GpuProcessSymbols "$tmp"/browser-*.perf >"$tmp/gpu-symbols-all.txt"
+    head -n 6 "$tmp/gpu-symbols-all.txt" >"$tmp/gpu-symbols.txt"
+    awk '{ printf "%s`%s` %.2f s", (NR > 1 ? ", " : ""), $2, $1 } END { print "." }' "$tmp/gpu-symbols.txt"
+    # memset at the top: the GPU process clears memory for the calls, which the native build never does.
+    if awk 'NR == 1 || NR == 2' "$tmp/gpu-symbols.txt" | grep -q memset; then
+        echo
+        echo "\`memset\` among the first: the GPU process spends that time clearing memory for the program's"
+        echo "calls, which the native profiles do not show."
+    fi
 }
 
 # The browser section: how the show was run and timed there, the scenes beyond browserSlower and
@@ -402,7 +436,7 @@ WriteBrowserSection() {
         echo "$chromiumVersion with \`--use-angle=gl-egl\`: WebGL 2 through ANGLE on the same Mesa llvmpipe over"
         echo "EGL. The program (WebAssembly) runs on the page's main thread and draws through our fixed-function"
         echo "layer on WebGL 2; Chromium carries each GL call through its command buffer to its GPU process,"
-        echo "which makes it on ANGLE and Mesa there. Run after the native ones (load average $loadWebStart"
+        echo "which makes it on ANGLE and Mesa there. Run after the native ones and Wine's (load average $loadWebStart"
         echo "before it, $loadWebEnd after), by \`bench/web_pace.py\`, which reads its TSV back from the page."
         echo
         echo "How frames are timed there: as natively, every ${every}th frame drawn in full, its wall time from the"
@@ -453,6 +487,13 @@ WriteBrowserSection() {
               printf "| … to the page'"'"'s first byte (s) | %s | |\n", span("page")
               printf "| … to the end of the downloads (s) | %s | |\n", span("fetched")
               printf "| GO! to the show'"'"'s first frame (s) | %s | |\n", span("go") }' "$tmp/load.tsv"
+    echo
+    awk -F'\t' '{ for (i = 2; i <= NF; i++) v[$1, i] = $i }
+        END { printf "At the medians: %.2f s passed before the page'"'"'s first byte (a fresh browser starting its", v["page", 2]
+              printf " processes), %.2f s more until the last download ended, and %.2f s after it until the card", v["fetched", 2] - v["page", 2], v["card", 2] - v["fetched", 2]
+              printf " (the WebAssembly compiled, the program started, the card'"'"'s pictures decoded and painted)."
+              printf " A visit'"'"'s download is %s the 8 MB goal; the card comes %s the 1.5 s goal at this load.\n",
+                  v["visit", 3] <= 8e6 ? "within" : "over", v["card", 2] <= 1.5 ? "within" : "later than" }' "$tmp/load.tsv"
     echo
     echo "| file | raw (kB) | gzip-compressed (kB) | fetched by a visit |"
     echo "|---|---:|---:|---|"
