@@ -11,8 +11,9 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     exit 1
 fi
 . "$root/packaging/web/env.sh"
-# The libraries' prefix, as the tree was configured with (a CMakeLists.txt changed: CMake runs again).
-prefix=$(bash "$root/packaging/web/build-deps.sh" | tail -n1)
+# The libraries' prefix the tree was configured with, for pkg-config when a CMakeLists.txt changed
+# and CMake runs again (packaging/web/build.sh made the tree, and the prefix with it).
+prefix=$(sed -n 's/^TARNIS_WEB_PREFIX:PATH=//p' "$build/CMakeCache.txt")
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
 cmake --build "$build" -j"${JOBS:-$(nproc)}" --target show_pace
 echo "$build/packaging/web"
