@@ -10,6 +10,11 @@
 # under Wine in the same run, on a private X display with a private prefix, as a column beside the
 # native one; each scene where it is more than 20 % slower is profiled with perf, natively and
 # under Wine, to say where the time goes. Without them the page says why that column is missing.
+# With the web build of show_pace (build-web/, or TARNIS_WEB_BUILD; its target show_pace) and
+# Chromium, the same show_pace runs in headless Chromium (bench/web_pace.py), WebGL 2 on the same
+# llvmpipe, as a browser column; each scene more than 1.5 times slower there is profiled with perf
+# (Chromium's processes and threads). With the site (dist/web, or TARNIS_WEB_SITE) the page also
+# gives its download size and load times. Without them the page says why.
 #   bench/performance.sh BUILD [OUT]
 set -euo pipefail
 build="${1:-build}"
@@ -26,8 +31,6 @@ echo "== frame times, every ${every}th frame drawn in full: plain dots (before)"
 TARNIS_DOTS=plain "$build/bench/show_pace" --every "$every" --out "$tmp/before.tsv"
 echo "== the same, fast dots (after)"
 "$build/bench/show_pace" --every "$every" --out "$tmp/after.tsv"
-wholeBefore=""
-wholeAfter=""
 
 # --- Under Wine ---------------------------------------------------------------------------------
 source packaging/windows/build-folder.sh
@@ -178,6 +181,68 @@ else
     [ ! -f "$tmp/profile-missing" ] || profileMissing=$(cat "$tmp/profile-missing")
 fi
 
+# --- In a browser -------------------------------------------------------------------------------
+webBuild=${TARNIS_WEB_BUILD:-build-web}
+webSite=${TARNIS_WEB_SITE:-dist/web}
+webModule="$webBuild/packaging/web"
+webMissing=""           # why there is no browser column; empty when there is one
+webProfileMissing=""    # why the scenes slow in the browser were not profiled
+loadMissing=""          # why there are no load figures
+browserSlower=1.5       # a scene this many times slower in the browser is profiled
+loadRuns=5              # visits of the site timed
+chromium=${CHROMIUM:-/usr/bin/chromium}
+
+# The scenes (as show_pace --step takes them) whose median in the browser is more than
+# browserSlower times the native one.
+SlowInBrowser() {
+    awk -F'\t' -v r="$browserSlower" 'FNR == 1 { n++ } n == 1 && $1 == "scene" { native[$2] = $4 }
+        n == 2 && $1 == "scene" && ($2 in native) && native[$2] > 0 && $4 > r * native[$2] { split($2, s, "+"); print s[1] }' \
+        "$tmp/after.tsv" "$tmp/browser.tsv"
+}
+
+if [ ! -f "$webModule/show_pace.js" ]; then
+    webMissing="there is no web build of show_pace in $webModule (\`./run bench\` makes it: \`packaging/web/build.sh\`, then the target show_pace there)"
+elif [ ! -x "$chromium" ] || ! command -v python3 >/dev/null; then
+    webMissing="Chromium ($chromium) or Python 3 is not installed"
+else
+    echo "== the same in headless Chromium, WebGL 2 on llvmpipe"
+    chromiumVersion=$("$chromium" --version 2>/dev/null | head -n1)
+    emscriptenVersion=$(dpkg-query -W -f='${Version}' emscripten 2>/dev/null || echo "(version unknown)")
+    loadWebStart=$(cut -d' ' -f1-3 /proc/loadavg)
+    if python3 bench/web_pace.py pace "$webModule" "$tmp/browser.tsv" --every "$every" >"$tmp/browser.out" 2>&1; then
+        cat "$tmp/browser.out"
+    else
+        webMissing="the run in Chromium failed: $(tail -n1 "$tmp/browser.out")"
+        cat "$tmp/browser.out" >&2
+    fi
+    loadWebEnd=$(cut -d' ' -f1-3 /proc/loadavg)
+    if [ -z "$webMissing" ]; then
+        command -v perf >/dev/null || webProfileMissing="perf (Debian's linux-perf) is not installed"
+        for scene in $(SlowInBrowser); do
+            [ -z "$webProfileMissing" ] || break
+            echo "== scene $scene alone under perf, native and in Chromium"
+            if ! Profile "native-web-$scene" "$build/bench/show_pace" --step "$scene" --every "$every" --out "$tmp/native-web-$scene.tsv" ||
+               ! Profile "browser-$scene" python3 bench/web_pace.py pace "$webModule" "$tmp/browser-$scene.tsv" --every "$every" --step "$scene"; then
+                webProfileMissing="perf could not profile scene $scene ($(tail -n1 "$tmp/profiles.log"))"
+                cat "$tmp/profiles.log" >&2
+            fi
+        done
+    fi
+fi
+if [ ! -f "$webSite/index.html" ]; then
+    loadMissing="there is no web site in $webSite (\`./run web\` or \`packaging/web/build.sh\` makes it)"
+elif [ ! -x "$chromium" ] || ! command -v python3 >/dev/null; then
+    loadMissing="Chromium ($chromium) or Python 3 is not installed"
+else
+    echo "== the site's size and load times ($loadRuns visits)"
+    if ! python3 bench/web_pace.py load "$webSite" "$tmp/load.tsv" --runs "$loadRuns" 2>"$tmp/load.err"; then
+        loadMissing="the visits failed: $(tail -n1 "$tmp/load.err")"
+        cat "$tmp/load.err" >&2
+    fi
+fi
+wholeBefore=""
+wholeAfter=""
+
 # The whole show headless, every frame drawn in full: wall seconds and peak resident KiB.
 whole() {
     /usr/bin/time -f '%e %M' -o "$tmp/$1.time" env TARNIS_DOTS="$2" \
@@ -248,6 +313,200 @@ WriteWineSection() {
     fi
 }
 
+# Where a browser profile's samples fell while the show played (show_pace's "played" span, on
+# the page's Date.now(): whole milliseconds), in seconds of processor time, by Chromium's processes
+# and threads. A process's main thread keeps the name "chromium"; the page's process is told by
+# its thread "Compositor", the GPU process by llvmpipe's threads or its "VizCompositorTh". The
+# page's main thread: its WebAssembly (anonymous compiled code) and Chromium's own code (V8,
+# WebGL's bindings, the command buffer's client, the C library, the kernel); the GPU process's
+# main thread: Chromium's and ANGLE's code, and Mesa's (its libraries and llvmpipe's compiled
+# shaders); llvmpipe's raster threads; every other thread (the browser's, the threads of the page
+# and the GPU process that are neither). The GPU process's main thread's time in the kernel and
+# in the C library is told apart from Chromium's own. Prints "frames wall wasm page gpu gpukernel
+# gpuclib mesa raster other".
+WhereTimeWentInBrowser() {
+    local perfData=$1 tsv=$2 from to frames
+    read -r from to frames < <(awk -F'\t' '$1 == "played" { print $2, $3, $4 }' "$tsv")
+    perf script -i "$perfData" -F comm,pid,tid,time,ip,dso --time "$from,$to" 2>/dev/null |
+        awk -v rate="$perfRate" -v frames="$frames" -v wall="$(awk -v a="$from" -v b="$to" 'BEGIN { print b - a }')" '
+        match($0, / +[0-9]+\/[0-9]+ +/) { comm = substr($0, 1, RSTART - 1); sub(/^ +/, "", comm)
+          split(substr($0, RSTART, RLENGTH), id, "/"); pid = id[1] + 0; tid = id[2] + 0
+          dso = $NF; gsub(/[()]/, "", dso)
+          if (comm == "Compositor") pageProcess[pid] = 1
+          if (comm ~ /^llvmpipe/ || comm == "VizCompositorTh") gpuProcess[pid] = 1
+          code = dso ~ /perf-[0-9]+\.map|\/\/anon|\[JIT\]|unknown/ ? "anon" : dso ~ /dri\/|libgallium|libLLVM|libglapi|libGLdispatch|libEGL_mesa|libgbm/ ? "mesa" \
+              : dso ~ /kernel/ ? "kernel" : dso ~ /libc\.so|libm\.so|libstdc\+\+/ ? "clib" : "other"
+          key = pid SUBSEP (pid == tid ? "main" : comm ~ /^llvmpipe/ ? "raster" : "thread") SUBSEP code
+          n[key]++ }
+        END { for (key in n) { split(key, k, SUBSEP)
+                  if (k[2] == "raster") kind = "raster"
+                  else if (k[2] == "main" && (k[1] in pageProcess)) kind = k[3] == "anon" ? "wasm" : "page"
+                  else if (k[2] == "main" && (k[1] in gpuProcess)) kind = k[3] == "anon" || k[3] == "mesa" ? "mesa" : k[3] == "other" ? "gpu" : "gpu" k[3]
+                  else kind = "other"
+                  t[kind] += n[key] }
+              printf "%d %.2f", frames, wall; split("wasm page gpu gpukernel gpuclib mesa raster other", k, " ")
+              for (i = 1; i <= 8; i++) printf " %.2f", t[k[i]] / rate; print "" }'
+}
+
+# The symbols of the kernel and the C library the GPU process's main thread spent most in, over
+# the browser profiles given: "seconds symbol" lines, the most first.
+GpuProcessSymbols() {
+    local perfData tsv from to frames
+    for perfData in "$@"; do
+        tsv=${perfData%.perf}.tsv
+        read -r from to frames < <(awk -F'\t' '$1 == "played" { print $2, $3, $4 }' "$tsv")
+        perf script -i "$perfData" -F comm,pid,tid,time,ip,sym,dso --time "$from,$to" 2>/dev/null |
+            awk 'match($0, / +[0-9]+\/[0-9]+ +/) { comm = substr($0, 1, RSTART - 1); sub(/^ +/, "", comm)
+                  split(substr($0, RSTART, RLENGTH), id, "/"); pid = id[1] + 0; tid = id[2] + 0
+                  if (comm ~ /^llvmpipe/ || comm == "VizCompositorTh") gpu[pid] = 1
+                  if (pid != tid || $NF !~ /kernel|libc\.so/) next
+                  sym = $0; sub(/^.*: +[0-9a-f]+ /, "", sym); sub(/ \(.*$/, "", sym); n[pid, sym]++ }
+                END { for (key in n) { split(key, k, SUBSEP); if (k[1] in gpu) print k[2], n[key] } }'
+    done | awk -v rate="$perfRate" '{ t[$1] += $2 } END { for (s in t) printf "%.2f %s\n", t[s] / rate, s }' | sort -rn
+}
+
+# The profiles of the scenes slow in the browser: a table of where the time went in Chromium's
+# processes and threads, beside the native run's main thread and other threads, and in a sentence
+# what made the difference; every figure from this run.
+WriteBrowserProfiles() {
+    local scene
+    for scene in $(SlowInBrowser); do
+        printf '%s %s %s %s\n' "$scene" "$(WhereTimeWentInBrowser "$tmp/browser-$scene.perf" "$tmp/browser-$scene.tsv")" \
+            "$(WhereTimeWent "$tmp/native-web-$scene.perf" "$tmp/native-web-$scene.tsv")" \
+            "$(awk -F'\t' '$1 == "played" { printf "%.2f", $3 - $2 }' "$tmp/native-web-$scene.tsv")"
+    done >"$tmp/browser-profiles.txt"
+    echo "Where their time goes: each of those scenes played alone (\`show_pace --step\`), natively and in"
+    echo "Chromium one after the other, under \`perf record -F $perfRate\` (which follows Chromium's processes);"
+    echo "the processor time of the samples while the scene played, by the process, thread and code they"
+    echo "fell in, beside the wall time the scene took to play."
+    echo
+    echo "| scene | browser ÷ native | frames | wall, browser / native | page's main thread: WebAssembly | page's main thread: Chromium | GPU process: Chromium and ANGLE | GPU process: kernel | GPU process: C library | GPU process: Mesa | llvmpipe's raster threads | other threads | natively: main thread | natively: other threads |"
+    echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    # Fields of browser-profiles.txt: the scene; in the browser (2-11) frames, wall, wasm, page,
+    # gpu, gpukernel, gpuclib, mesa, raster, other; natively (12-20) frames, program, mesa, wine,
+    # clib, math, kernel, other, other threads; (21) the native wall time.
+    awk 'FNR == 1 { f++ } f < 3 && $1 == "scene" { split($2, s, "+"); name[s[1]] = $2; m[f, s[1]] = $4; next }
+        f == 3 { nm = 0; for (i = 13; i <= 19; i++) nm += $i
+            printf "| %s | %.2f | %d | %.2f / %.2f |", name[$1], m[2, $1] / m[1, $1], $2, $3, $21
+            for (i = 4; i <= 11; i++) printf " %.2f |", $i
+            printf " %.2f | %.2f |\n", nm, $20 }' \
+        FS='\t' "$tmp/after.tsv" "$tmp/browser.tsv" FS=' ' "$tmp/browser-profiles.txt"
+    echo
+    echo "Seconds. The page's main thread runs the program (its WebAssembly) and Chromium's side of each GL"
+    echo "call (V8, WebGL's checks, the command buffer's client); the GPU process's main thread carries the"
+    echo "calls out (Chromium's command decoder, ANGLE) and does Mesa's own work; llvmpipe's raster threads"
+    echo "shade the pixels. Natively the main thread does the program's and Mesa's work, and the other"
+    echo "threads are llvmpipe's and the music's. \"Other threads\" in the browser are Chromium's own (its"
+    echo "browser process, the page's compositor and V8's background compiles, the GPU process's I/O)."
+    echo
+    awk '{ wall += $3; wasm += $4; page += $5; gpu += $6 + $7 + $8; chrome += $6; kernel += $7; clib += $8; mesa += $9; raster += $10; other += $11
+           for (i = 13; i <= 19; i++) native += $i; nativeOther += $20; nativeWall += $21 }
+        END { printf "Over the %d scenes profiled: %.2f s of wall time in the browser against %.2f s natively.", NR, wall, nativeWall
+              printf " The program and Mesa on the main threads worked %.2f s there (WebAssembly %.2f s, Mesa %.2f s)", wasm + mesa, wasm, mesa
+              printf " against %.2f s natively; Chromium'"'"'s own code added %.2f s on the page'"'"'s main thread, and the GPU process'"'"'s main thread", native, page
+              printf " worked %.2f s beyond Mesa'"'"'s code (Chromium'"'"'s and ANGLE'"'"'s %.2f s, the kernel %.2f s, the C library %.2f s);", gpu, chrome, kernel, clib
+              printf " llvmpipe'"'"'s raster threads and Chromium'"'"'s other threads %.2f s against %.2f s natively.", raster + other, nativeOther
+              busy = wasm + page + gpu + mesa + raster + other
+              if (busy < cores * wall) printf " On this machine'"'"'s %d cores that is %.0f %% of the processor time the span had: the rest the frames spent waiting (on the round trips between the page and the GPU process, and on the machine'"'"'s other work).", cores, 100 * busy / (cores * wall)
+              print "" }' cores="$(nproc)" \
+        "$tmp/browser-profiles.txt"
+    echo
+    echo "Where the GPU process's main thread spent its time in the kernel and the C library, over those"
+    echo "profiles (seconds, the most first; the kernel's names are this machine's, a virtual one):"
+    GpuProcessSymbols "$tmp"/browser-*.perf >"$tmp/gpu-symbols-all.txt"
+    head -n 6 "$tmp/gpu-symbols-all.txt" >"$tmp/gpu-symbols.txt"
+    awk '{ printf "%s`%s` %.2f s", (NR > 1 ? ", " : ""), $2, $1 } END { print "." }' "$tmp/gpu-symbols.txt"
+    # memset at the top: the GPU process clears memory for the calls, which the native build never does.
+    if awk 'NR == 1 || NR == 2' "$tmp/gpu-symbols.txt" | grep -q memset; then
+        echo
+        echo "\`memset\` among the first: the GPU process spends that time clearing memory for the program's"
+        echo "calls, which the native profiles do not show."
+    fi
+}
+
+# The browser section: how the show was run and timed there, the scenes beyond browserSlower and
+# where their time goes, and the site's size and load times.
+WriteBrowserSection() {
+    echo "## In a browser"
+    echo
+    if [ -n "$webMissing" ]; then
+        echo "There is no browser column: $webMissing."
+    else
+        echo "The same \`show_pace\`, built for the web by Debian's emscripten $emscriptenVersion, in a page of headless"
+        echo "$chromiumVersion with \`--use-angle=gl-egl\`: WebGL 2 through ANGLE on the same Mesa llvmpipe over"
+        echo "EGL. The program (WebAssembly) runs on the page's main thread and draws through our fixed-function"
+        echo "layer on WebGL 2; Chromium carries each GL call through its command buffer to its GPU process,"
+        echo "which makes it on ANGLE and Mesa there. Run after the native ones and Wine's (load average $loadWebStart"
+        echo "before it, $loadWebEnd after), by \`bench/web_pace.py\`, which reads its TSV back from the page."
+        echo
+        echo "How frames are timed there: as natively, every ${every}th frame drawn in full, its wall time from the"
+        echo "frame's start until it is drawn, on \`performance.now()\` (which Chromium rounds to 0.1 ms on a page"
+        echo "without cross-origin isolation). WebGL's \`finish()\` is only a flush in Chromium: it returns"
+        echo "before the GPU process has drawn anything. So after it the program reads one pixel back"
+        echo "(\`glReadPixels\`, \`bench/FinishFrame_web.cpp\`), which waits until the GPU process has carried out"
+        echo "every command before it: each timed frame includes that round trip to the GPU process."
+        echo
+        awk -F'\t' -v r="$browserSlower" '$13 != "-" && $6 > 0 { q = $13 / $6
+                if ($1 == "whole show") printf "The whole show: %.1f ms a frame at the median in the browser, %.1f natively (%.2f times).", $13, $6, q
+                else if (q > r) slow = slow (slow ? ", " : "") sprintf("%s (%.2f times)", $1, q) }
+            END { printf " More than %.1f times slower in the browser: %s.\n", r, slow ? slow : "no scene" }' \
+            "$tmp/joined.tsv" "$tmp/show.tsv"
+        echo
+        if [ -n "$(SlowInBrowser)" ]; then
+            if [ -n "$webProfileMissing" ]; then
+                echo "Where their time goes was not profiled: $webProfileMissing."
+            else
+                WriteBrowserProfiles
+            fi
+            echo
+        fi
+    fi
+    echo "### Loading the page"
+    echo
+    if [ -n "$loadMissing" ]; then
+        echo "Not measured: $loadMissing."
+        echo
+        return 0
+    fi
+    echo "The site (\`$webSite\`) served from this machine by \`packaging/web/serve.py\` and opened $loadRuns times,"
+    echo "each time in a fresh headless Chromium (gl-egl) with an empty profile, so nothing comes from a cache."
+    echo "Opening to the card: from the navigation's start (the page's clock's zero) until \`window.tarnisCard\`"
+    echo "is set (the card painted, its GO! placed). GO! to the show: from the trusted click on GO! until"
+    echo "the player sets \`window.tarnisShowFrame\` to 1 (it decodes the whole MP3 first, and compiles"
+    echo "its shaders). Median of the visits, lowest and highest in brackets."
+    echo
+    echo "| | figure | goal |"
+    echo "|---|---:|---:|"
+    awk -F'\t' '
+        function span(what) { return sprintf("%.2f (%.2f–%.2f)", v[what, 2], v[what, 3], v[what, 4]) }
+        { for (i = 2; i <= NF; i++) v[$1, i] = $i }
+        END { printf "| a visit'"'"'s download: the page and the player, %d files, raw (MB) | %.2f | |\n", v["visit", 4], v["visit", 2] / 1e6
+              printf "| the same, gzip-compressed (MB) | %.2f | at most 8 |\n", v["visit", 3] / 1e6
+              printf "| the whole folder (both programs), raw / gzip-compressed (MB) | %.2f / %.2f | |\n", v["size", 2] / 1e6, v["size", 3] / 1e6
+              printf "| opening the address to the card (s) | %s | at most 1.5 |\n", span("card")
+              printf "| … to the page'"'"'s first byte (s) | %s | |\n", span("page")
+              printf "| … to the end of the downloads (s) | %s | |\n", span("fetched")
+              printf "| GO! to the show'"'"'s first frame (s) | %s | |\n", span("go") }' "$tmp/load.tsv"
+    echo
+    awk -F'\t' '{ for (i = 2; i <= NF; i++) v[$1, i] = $i }
+        END { printf "At the medians: %.2f s passed before the page'"'"'s first byte (a fresh browser starting its", v["page", 2]
+              printf " processes), %.2f s more until the last download ended, and %.2f s after it until the card", v["fetched", 2] - v["page", 2], v["card", 2] - v["fetched", 2]
+              printf " (the WebAssembly compiled, the program started, the card'"'"'s pictures decoded and painted)."
+              printf " A visit'"'"'s download is %s the 8 MB goal; the card comes %s the 1.5 s goal at this load.\n",
+                  v["visit", 3] <= 8e6 ? "within" : "over", v["card", 2] <= 1.5 ? "within" : "later than" }' "$tmp/load.tsv"
+    echo
+    echo "| file | raw (kB) | gzip-compressed (kB) | fetched by a visit |"
+    echo "|---|---:|---:|---|"
+    awk -F'\t' '$1 == "file" { printf "| `%s` | %.0f | %.0f | %s |\n", $2, $3 / 1e3, $4 / 1e3, $5 ? "yes" : "no" }' "$tmp/load.tsv"
+    echo
+    echo "Each program carries the data in its \`.data\` (the pictures and the MP3, compressed already, so"
+    echo "gzip gains little on them); a visitor loads the page and the player's three files, the capture"
+    echo "tool's only with \`?shots=\`. The files are fetched one after another up to the player's script"
+    echo "(the page, \`page.js\`, \`tarnis.js\`), then its \`.wasm\` and \`.data\` together; after the"
+    echo "downloads the program is compiled, decodes the card's pictures and paints the card."
+    echo
+}
+
 # Writes the page and the chart from what has been measured so far.
 WritePage() {
 loadEnd=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -257,18 +516,22 @@ renderer=$(sed -n 's/^renderer\t//p' "$tmp/after.tsv")
 mkdir -p "$out"
 
 # One line per scene: name, before median/p95/cpu/dots, after median/p95/cpu/dots and frames,
-# Wine median/p95 ("-" without them); and the same for the whole show.
+# Wine median/p95, browser median/p95 ("-" without them); and the same for the whole show. (A
+# file is told by its name: an empty one has no first line to count.)
 Joined() {
-    awk -F'\t' -v kind="$1" 'FNR == 1 { n++ } $1 != kind { next }
+    awk -F'\t' -v kind="$1" '{ n = FILENAME == ARGV[1] ? 1 : FILENAME == ARGV[2] ? 2 : FILENAME == ARGV[3] ? 3 : 4 }
+        $1 != kind { next }
         kind == "show" { for (i = 6; i > 2; i--) $i = $(i - 1); $7 = "-"; $2 = "whole show" }
         n == 1 { before[$2] = $4 "\t" $5 "\t" $6 "\t" $7 }
         n == 2 { after[$2] = $4 "\t" $5 "\t" $6 "\t" $7 "\t" $3; order[++count] = $2 }
         n == 3 { wine[$2] = $4 "\t" $5 }
+        n == 4 { browser[$2] = $4 "\t" $5 }
         END { for (i = 1; i <= count; i++) { s = order[i]
-                  print s "\t" before[s] "\t" after[s] "\t" ((s in wine) ? wine[s] : "-\t-") } }' \
-        "$tmp/before.tsv" "$tmp/after.tsv" "$tmp/wine.tsv"
+                  print s "\t" before[s] "\t" after[s] "\t" ((s in wine) ? wine[s] : "-\t-") "\t" ((s in browser) ? browser[s] : "-\t-") } }' \
+        "$tmp/before.tsv" "$tmp/after.tsv" "$tmp/wine.tsv" "$tmp/browser.tsv"
 }
 [ -f "$tmp/wine.tsv" ] && [ -z "$wineMissing" ] || : >"$tmp/wine.tsv"
+[ -f "$tmp/browser.tsv" ] && [ -z "$webMissing" ] || : >"$tmp/browser.tsv"
 Joined scene | sort > "$tmp/joined.tsv"
 Joined show > "$tmp/show.tsv"
 
@@ -290,6 +553,12 @@ Joined show > "$tmp/show.tsv"
     else
         echo "There is no Wine column: $wineMissing."
     fi
+    if [ -z "$webMissing" ]; then
+        echo "\"Browser\" is the same program (\"after\") built for the web, in headless Chromium drawing through"
+        echo "the same llvmpipe, in the same run (see *In a browser* below)."
+    else
+        echo "There is no browser column: $webMissing."
+    fi
     echo
     echo "## Frame time per scene"
     echo
@@ -297,16 +566,17 @@ Joined show > "$tmp/show.tsv"
     echo "carries its Init, is left out); the frames between go through the one-pixel scissor. Median and"
     echo "95th percentile of the wall time, and the median main-thread CPU time, in ms."
     echo
-    if [ -z "$wineMissing" ]; then
-        echo "| scene | frames | before median | before p95 | after median | after p95 | after main-thread CPU | Wine median | Wine p95 | Wine ÷ after | dots sent min/median/max (after) |"
-        echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|"
-    else
-        echo "| scene | frames | before median | before p95 | after median | after p95 | after main-thread CPU | dots sent min/median/max (after) |"
-        echo "|---|---:|---:|---:|---:|---:|---:|---|"
-    fi
-    cat "$tmp/joined.tsv" "$tmp/show.tsv" | awk -F'\t' -v wine="$([ -z "$wineMissing" ] && echo 1)" '{
+    local head="| scene | frames | before median | before p95 | after median | after p95 | after main-thread CPU |"
+    local rule="|---|---:|---:|---:|---:|---:|---:|"
+    [ -n "$wineMissing" ] || { head+=" Wine median | Wine p95 | Wine ÷ after |"; rule+="---:|---:|---:|"; }
+    [ -n "$webMissing" ] || { head+=" browser median | browser p95 | browser ÷ after |"; rule+="---:|---:|---:|"; }
+    echo "$head dots sent min/median/max (after) |"
+    echo "$rule---|"
+    cat "$tmp/joined.tsv" "$tmp/show.tsv" | awk -F'\t' -v wine="$([ -z "$wineMissing" ] && echo 1)" \
+        -v browser="$([ -z "$webMissing" ] && echo 1)" '{
         printf "| %s | %s | %.1f | %.1f | %.1f | %.1f | %.1f |", $1, $10, $2, $3, $6, $7, $8
         if (wine) printf ($11 == "-" ? " | | |" : " %.1f | %.1f | %.2f |"), $11, $12, ($6 > 0 ? $11 / $6 : 0)
+        if (browser) printf ($13 == "-" ? " | | |" : " %.1f | %.1f | %.2f |"), $13, $14, ($6 > 0 ? $13 / $6 : 0)
         printf " %s |\n", ($9 == "-" ? "" : $9) }'
     echo
     echo "Plain dots send 16 257 dots every frame."
@@ -316,6 +586,9 @@ Joined show > "$tmp/show.tsv"
     # The capture tool's whole-show runs are native only; the Wine column has show_pace's figures.
     local wineCell="" wineHead="" wineRule=""
     [ -z "$wineMissing" ] && wineCell=" not measured |" wineHead=" Wine |" wineRule="---:|"
+    if [ -z "$webMissing" ]; then
+        wineCell+=" not measured |" wineHead+=" browser |" wineRule+="---:|"
+    fi
     echo "| | before | after |$wineHead"
     echo "|---|---:|---:|$wineRule"
     awk -v b="$wholeBefore" -v a="$wholeAfter" -v w="$wineCell" 'function s(x) { return x == "" ? "not measured" : x }
@@ -331,14 +604,23 @@ Joined show > "$tmp/show.tsv"
         key=${row%%:*}
         printf "| %s | %s | %s |" "${row#*:}" "$(sed -n "s/^$key\t//p" "$tmp/before.tsv")" "$(sed -n "s/^$key\t//p" "$tmp/after.tsv")"
         [ -z "$wineMissing" ] && printf " %s |" "$(sed -n "s/^$key\t//p" "$tmp/wine.tsv")"
+        [ -z "$webMissing" ] && printf " %s |" "$(sed -n "s/^$key\t//p" "$tmp/browser.tsv")"
         echo
     done
     echo
+    if [ -z "$webMissing" ]; then
+        echo "In the browser the start-up is show_pace's own (the data already in its file system, the"
+        echo "page loaded), a browser has no CPU-time clock (\"-\"), and its memory is the program's"
+        echo "WebAssembly memory (Chromium's own processes not counted). The page's start-up as a visitor"
+        echo "sees it is in *In a browser* below."
+        echo
+    fi
     echo "![frame time per scene](performance.png)"
     echo
     WriteFindings
     echo
     WriteWineSection
+    WriteBrowserSection
     echo "## How to reproduce"
     echo
     echo "\`./run bench\` builds in release mode, runs the Google benchmarks in \`bench/\` and then"
@@ -346,7 +628,10 @@ Joined show > "$tmp/show.tsv"
     echo "\`./run bench --update-docs\` writes them to \`docs/\` instead. \`TARNIS_BENCH_EVERY=N\` times"
     echo "every Nth frame (default 5). The machine should be quiet: other work shows in the medians."
     echo "The Wine column needs the Windows build (\`./run windows\`, or \`packaging/windows/build.sh\`;"
-    echo "\`TARNIS_WIN64_BUILD=DIR\` names another), Wine and Xvfb; the profiles need perf."
+    echo "\`TARNIS_WIN64_BUILD=DIR\` names another), Wine and Xvfb; the profiles need perf. The browser"
+    echo "column needs the web build's \`show_pace\` (\`./run bench\` builds it in \`build-web/\` after"
+    echo "\`packaging/web/build.sh\`; \`TARNIS_WEB_BUILD=DIR\` names another) and Chromium; the load figures the"
+    echo "site (\`dist/web/\`, or \`TARNIS_WEB_SITE=DIR\`)."
 } > "$out/PERFORMANCE.md"
 if [ -f docs/PERFORMANCE-notes.md ]; then
     { echo; cat docs/PERFORMANCE-notes.md; } >> "$out/PERFORMANCE.md"
@@ -354,6 +639,7 @@ fi
 
 local wineBars=""
 [ -z "$wineMissing" ] && wineBars='"" using 11:11:12 title "Wine (after)" lc rgb "#40a060",'
+[ -z "$webMissing" ] && wineBars+=' "" using 13:13:14 title "browser (after)" lc rgb "#e0a020",'
 gnuplot <<EOF
 set terminal pngcairo size 900,450 font "DejaVu Sans,10"
 set output "$out/performance.png"

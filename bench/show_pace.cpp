@@ -1,11 +1,13 @@
 // show_pace — how the whole show paces on the renderer at hand: the player's show run headless
 // with its music, as the capture tool runs it, every Nth show frame drawn in full and timed
-// (glFinish included: the frame is on the surface), the rest through the one-pixel scissor.
+// (FinishFrame included: the frame is on the surface), the rest through the one-pixel scissor.
 // Per scene and for the whole show: median and 95th percentile of the frame's wall time, the main
 // thread's CPU time, and for the dot scenes the dots sent per frame; then the start-up from GO! to
 // the show's first frame and the peak resident memory. Prints a table and writes the figures as
 // tab-separated lines for docs/PERFORMANCE.md (bench/performance.sh). --step plays one step of the
 // show alone, from its start state as the capture tool's --from does, for a profiler.
+// In a browser (bench/web_pace.py) the same, as a module of the page; there is no CPU clock there,
+// so the CPU figures are "-".
 // Depends on the headless backend and the whole program.
 #include <GL/gl.h>
 
@@ -21,6 +23,7 @@
 #include "Backend.h"
 #include "DataFolder.h"
 #include "DemoState.h"
+#include "FinishFrame.h"
 #include "Forms.h"
 #include "OpaqueDots.h"
 #include "ResidentMemory.h"
@@ -53,11 +56,27 @@ double frameStart = 0.0, frameCpuStart = 0.0, goAt = 0.0, firstFrameAt = -1.0, g
 double playedFrom = 0.0, playedTo = 0.0;
 bool timedFrame = false;
 
-double Seconds(clockid_t clock)
+// Whether the system has the CPU-time clocks (a browser has not).
+bool HaveCpuClocks()
 {
     timespec ts;
-    clock_gettime(clock, &ts);
+    return clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) == 0;
+}
+
+double Seconds(clockid_t clock)
+{
+    timespec ts{};
+    if (clock_gettime(clock, &ts) != 0) return 0.0;
     return double(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+
+// A CPU time in ms for the table and the TSV, or "-" without the clocks.
+std::string CpuText(double value, const char* format)
+{
+    if (!HaveCpuClocks()) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
 }
 
 // The next frame is drawn in full and timed, or goes through the one-pixel scissor.
@@ -71,7 +90,7 @@ void ChooseNext(long next)
 
 void OnSwap()
 {
-    glFinish();
+    FinishFrame();
     const double wall = Seconds(CLOCK_MONOTONIC), cpu = Seconds(CLOCK_THREAD_CPUTIME_ID);
     if (showScene00) {
         ChooseNext(1);
@@ -166,28 +185,31 @@ int main(int argc, char** argv)
         if (!s.dotsSent.empty())
             std::snprintf(dots, sizeof dots, "%d/%d/%d", *std::min_element(s.dotsSent.begin(), s.dotsSent.end()),
                           Quantile(s.dotsSent, 0.5), *std::max_element(s.dotsSent.begin(), s.dotsSent.end()));
-        std::printf("%-6s %6zu %7.2fms %7.2fms %7.2fms %8.0f%%   %s\n", name.c_str(), s.wallMs.size(), median, p95,
-                    cpu, median > 0 ? 100.0 * cpu / median : 0.0, dots);
+        std::printf("%-6s %6zu %7.2fms %7.2fms %9s %9s   %s\n", name.c_str(), s.wallMs.size(), median, p95,
+                    CpuText(cpu, "%.2fms").c_str(), CpuText(median > 0 ? 100.0 * cpu / median : 0.0, "%.0f%%").c_str(),
+                    dots);
         if (tsv)
-            std::fprintf(tsv, "scene\t%s\t%zu\t%.2f\t%.2f\t%.2f\t%s\n", name.c_str(), s.wallMs.size(), median, p95, cpu,
-                         dots[0] ? dots : "-");
+            std::fprintf(tsv, "scene\t%s\t%zu\t%.2f\t%.2f\t%s\t%s\n", name.c_str(), s.wallMs.size(), median, p95,
+                         CpuText(cpu, "%.2f").c_str(), dots[0] ? dots : "-");
     }
     if (!wholeShow.wallMs.empty()) {
         const double median = Quantile(wholeShow.wallMs, 0.5), p95 = Quantile(wholeShow.wallMs, 0.95);
         const double cpu = Quantile(wholeShow.cpuMs, 0.5);
-        std::printf("%-6s %6zu %7.2fms %7.2fms %7.2fms %8.0f%%\n", "show", wholeShow.wallMs.size(), median, p95, cpu,
-                    median > 0 ? 100.0 * cpu / median : 0.0);
-        if (tsv) std::fprintf(tsv, "show\t%zu\t%.2f\t%.2f\t%.2f\n", wholeShow.wallMs.size(), median, p95, cpu);
+        std::printf("%-6s %6zu %7.2fms %7.2fms %9s %9s\n", "show", wholeShow.wallMs.size(), median, p95,
+                    CpuText(cpu, "%.2fms").c_str(), CpuText(median > 0 ? 100.0 * cpu / median : 0.0, "%.0f%%").c_str());
+        if (tsv)
+            std::fprintf(tsv, "show\t%zu\t%.2f\t%.2f\t%s\n", wholeShow.wallMs.size(), median, p95,
+                         CpuText(cpu, "%.2f").c_str());
     }
     const double startup = firstFrameAt >= 0 ? firstFrameAt - goAt : -1.0;
     const double startupCpu = firstFrameAt >= 0 ? firstFrameCpu - goCpu : -1.0;
-    std::printf("start-up, GO! to the first frame of scene 01: %.3f s (CPU of all threads: %.3f s)\n", startup,
-                startupCpu);
+    std::printf("start-up, GO! to the first frame of scene 01: %.3f s (CPU of all threads: %s s)\n", startup,
+                CpuText(startupCpu, "%.3f").c_str());
     std::printf("resident memory: %.0f MB before the show, peak %.0f MB\n", residentBefore / 1024.0,
                 peakKiB / 1024.0);
     if (tsv) {
         std::fprintf(tsv, "startup\t%.3f\n", startup);
-        std::fprintf(tsv, "startupCpu\t%.3f\n", startupCpu);
+        std::fprintf(tsv, "startupCpu\t%s\n", CpuText(startupCpu, "%.3f").c_str());
         std::fprintf(tsv, "peakMB\t%.0f\n", peakKiB / 1024.0);
         std::fprintf(tsv, "renderer\t%s\n", renderer.c_str());
         std::fprintf(tsv, "played\t%.6f\t%.6f\t%ld\n", playedFrom, playedTo, showFrame - 1);
