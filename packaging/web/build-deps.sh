@@ -19,7 +19,9 @@ devPackages=(zlib1g-dev libmpg123-dev libturbojpeg0-dev libpng-dev libkissfft-de
 mapfile -t sources < <(dpkg-query -W -f='${source:Package}=${source:Version}\n' "${devPackages[@]}")
 [ ${#sources[@]} -eq ${#devPackages[@]} ] || { echo "build-deps: ${devPackages[*]} must be installed" >&2; exit 1; }
 emscripten=$(dpkg-query -W -f='${Version}' emscripten)
-compiler=$(emcc --version | head -n1)
+# (sed reads to the end: head would leave emcc writing into a closed pipe, which pipefail makes
+# a failure)
+compiler=$(emcc --version | sed -n 1p)
 # The recipe below, by number: raise it whenever a change to this script changes what is built,
 # so the cache is made anew.
 recipe=1
