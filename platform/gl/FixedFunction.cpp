@@ -112,6 +112,7 @@ struct Pushed {
 };
 
 struct TextureObject {
+    GLuint object = 0;  // the texture underneath, by GLES's own name
     GLint minFilter = GL_NEAREST_MIPMAP_LINEAR, magFilter = GL_LINEAR, wrapS = GL_REPEAT, wrapT = GL_REPEAT;
     std::map<int, std::pair<int, int>> levels;  // level -> width, height
     GLint internalFormat = 1;
@@ -131,7 +132,11 @@ struct Context {
     State state;
     std::vector<Pushed> attribStack;
     MatrixStack modelview, projection, texture[2];
+    // Texture names are the layer's own, handed out as GL hands them out (one past the highest
+    // ever used), whatever names the GLES underneath gives: a browser's WebGL numbers every kind
+    // of object in one sequence, so its texture names would differ from the system GL's.
     std::map<GLuint, TextureObject> textures;
+    GLuint highestTextureName = 0;
     std::map<int, std::pair<int, int>> proxyLevels;
     GLenum error = GL_NO_ERROR;
     // Drawing.
@@ -552,6 +557,8 @@ int Expand(GLenum mode, const std::vector<Vertex>& in, bool clipped, std::vector
     return 0;
 }
 
+GLuint TextureUnderneath(Context& c, GLuint name);
+
 void DrawBatch()
 {
     Context& c = C();
@@ -567,7 +574,7 @@ void DrawBatch()
     f.Uniform1f(c.uniforms.lineWidth, AliasedSize(c.state.lineWidth));
     for (int i = 0; i < 2; ++i) {
         f.ActiveTexture(GL_TEXTURE0 + i);
-        f.BindTexture(GL_TEXTURE_2D, c.state.unit[i].binding);
+        f.BindTexture(GL_TEXTURE_2D, TextureUnderneath(c, c.state.unit[i].binding));
     }
     f.ActiveTexture(GL_TEXTURE0);
     f.BindBuffer(GL_ARRAY_BUFFER, c.buffer);
@@ -946,11 +953,21 @@ TextureObject* BoundTexture()
     return &c.textures[name];
 }
 
+// The GLES texture under one of the layer's names, made when the name is first used (GL 1.1
+// makes a texture of any name bound, generated or not); 0 for none.
+GLuint TextureUnderneath(Context& c, GLuint name)
+{
+    if (name == 0) return 0;
+    TextureObject& t = c.textures[name];
+    if (!t.object) c.f.GenTextures(1, &t.object);
+    return t.object;
+}
+
 void BindForUpload()
 {
     Context& c = C();
     c.f.ActiveTexture(GL_TEXTURE0);
-    c.f.BindTexture(GL_TEXTURE_2D, c.state.unit[c.state.activeUnit].binding);
+    c.f.BindTexture(GL_TEXTURE_2D, TextureUnderneath(c, c.state.unit[c.state.activeUnit].binding));
 }
 
 GLint WrapForGLES(GLint wrap)
@@ -1476,24 +1493,32 @@ GLAPI_EXPORT void APIENTRY glGenTextures(GLsizei n, GLuint* names)
         for (GLsizei i = 0; i < n; ++i) names[i] = 0;
         return;
     }
-    C().f.GenTextures(n, names);
-    for (GLsizei i = 0; i < n; ++i) C().textures[names[i]];
+    Context& c = C();
+    for (GLsizei i = 0; i < n; ++i) {
+        names[i] = ++c.highestTextureName;
+        TextureUnderneath(c, names[i]);
+    }
 }
 GLAPI_EXPORT void APIENTRY glDeleteTextures(GLsizei n, const GLuint* names)
 {
     Context& c = C();
     for (GLsizei i = 0; i < n; ++i) {
-        c.textures.erase(names[i]);
+        auto it = c.textures.find(names[i]);
+        if (it == c.textures.end()) continue;
+        if (it->second.object && Drawable()) c.f.DeleteTextures(1, &it->second.object);
+        c.textures.erase(it);
         for (TextureUnit& u : c.state.unit)
             if (u.binding == names[i]) u.binding = 0;
     }
-    if (Drawable()) c.f.DeleteTextures(n, names);
 }
 GLAPI_EXPORT void APIENTRY glBindTexture(GLenum target, GLuint texture)
 {
     if (target != GL_TEXTURE_2D) return SetError(GL_INVALID_ENUM);
-    S().unit[S().activeUnit].binding = texture;
-    if (texture) C().textures[texture];
+    Context& c = C();
+    c.state.unit[c.state.activeUnit].binding = texture;
+    if (!texture) return;
+    c.textures[texture];
+    if (texture > c.highestTextureName) c.highestTextureName = texture;
 }
 GLAPI_EXPORT void APIENTRY glTexParameteri(GLenum target, GLenum pname, GLint param)
 {
