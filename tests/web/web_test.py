@@ -312,7 +312,7 @@ def case_touch(build, site_dir):
 
 def case_swiftshader(build, site_dir):
     with chromium.Site(site_dir) as site, chromium.Chromium(chromium.SWIFTSHADER) as browser:
-        page, result = capture_page(browser, site, "shots=1500&size=160x120&no-sound")
+        page, result = capture_page(browser, site, "shots=1500&size=160x120&no-sound&frames=1500")
         if "error" in result:
             fail("SwiftShader: " + result["error"])
         _, _, _, rows = png_pixels(base64.b64decode(result["shots"]["1500"].split(",", 1)[1]))
