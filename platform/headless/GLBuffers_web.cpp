@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "DrawingGL.h"
 #include "GLBuffers.h"
+#include "WebGLContext.h"
 
 namespace platform {
 
@@ -51,39 +51,19 @@ void DestroyHeadlessBuffer(HeadlessBuffer* buffer)
 
 void* CreateHeadlessContext(HeadlessBuffer* buffer)
 {
-    EmscriptenWebGLContextAttributes attributes;
-    emscripten_webgl_init_context_attributes(&attributes);
-    attributes.alpha = false;
-    attributes.depth = buffer->depthBits > 0;
-    attributes.stencil = false;
-    attributes.antialias = false;
-    attributes.premultipliedAlpha = false;
-    // Frames are read back before the page gets control again: the drawing buffer need not
-    // outlive the frame.
-    attributes.preserveDrawingBuffer = false;
-    attributes.majorVersion = 2;
-    attributes.minorVersion = 0;
-    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(canvasSelector, &attributes);
-    if (context <= 0) {
-        std::fprintf(stderr, "tarnis: this browser offers no WebGL 2\n");
-        return nullptr;
-    }
-    return reinterpret_cast<void*>(static_cast<intptr_t>(context));
+    void* context = CreateWebGLContext(canvasSelector, buffer->depthBits > 0);
+    if (!context) std::fprintf(stderr, "tarnis: this browser offers no WebGL 2\n");
+    return context;
 }
 
 bool MakeHeadlessCurrent(HeadlessBuffer*, void* context)
 {
-    const auto handle = static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<intptr_t>(context));
-    if (emscripten_webgl_make_context_current(handle) != EMSCRIPTEN_RESULT_SUCCESS) return false;
-    // The fixed-function layer keeps each context's GL state.
-    GLContextMadeCurrent(context);
-    return true;
+    return MakeWebGLContextCurrent(context);
 }
 
 void DeleteHeadlessContext(void* context)
 {
-    GLContextDeleted(context);
-    emscripten_webgl_destroy_context(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<intptr_t>(context)));
+    DeleteWebGLContext(context);
 }
 
 // The program's GL is the layer's, which answers for its own functions (platform/System).

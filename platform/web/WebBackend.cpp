@@ -19,7 +19,7 @@
 
 #include "Backend.h"
 #include "Controls.h"
-#include "DrawingGL.h"
+#include "WebGLContext.h"
 
 using namespace platform;
 
@@ -67,7 +67,7 @@ constexpr const char* canvasSelector = "#canvas";
 std::deque<PageEvent> events;
 TForm* shown[16] = {};  // the forms the page shows, by id - 1; the last shown has the keyboard
 TForm* glForm = nullptr;
-EMSCRIPTEN_WEBGL_CONTEXT_HANDLE glContext = 0;
+void* glContext = nullptr;
 
 int FormId(const TForm& form)
 {
@@ -185,37 +185,19 @@ public:
     HGLRC CreateGLContext(HDC dc) override
     {
         if (!dc || dc->form != glForm) return nullptr;
-        EmscriptenWebGLContextAttributes attributes;
-        emscripten_webgl_init_context_attributes(&attributes);
-        attributes.alpha = false;
-        attributes.depth = dc->depthBits > 0;
-        attributes.stencil = false;
-        attributes.antialias = false;
-        attributes.premultipliedAlpha = false;
-        attributes.preserveDrawingBuffer = false;
-        attributes.majorVersion = 2;
-        attributes.minorVersion = 0;
-        glContext = emscripten_webgl_create_context(canvasSelector, &attributes);
-        if (glContext <= 0) return nullptr;
+        glContext = CreateWebGLContext(canvasSelector, dc->depthBits > 0);
+        if (!glContext) return nullptr;
         auto* rc = new RenderContext;
-        rc->context = reinterpret_cast<void*>(static_cast<intptr_t>(glContext));
+        rc->context = glContext;
         return rc;
     }
-    bool MakeGLContextCurrent(HDC, HGLRC rc) override
-    {
-        const auto handle = rc ? static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<intptr_t>(rc->context)) : 0;
-        if (emscripten_webgl_make_context_current(handle) != EMSCRIPTEN_RESULT_SUCCESS) return false;
-        // The fixed-function layer keeps each context's GL state.
-        GLContextMadeCurrent(rc ? rc->context : nullptr);
-        return true;
-    }
+    bool MakeGLContextCurrent(HDC, HGLRC rc) override { return MakeWebGLContextCurrent(rc ? rc->context : nullptr); }
     bool DeleteGLContext(HGLRC rc) override
     {
         if (!rc) return false;
-        GLContextDeleted(rc->context);
-        emscripten_webgl_destroy_context(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<intptr_t>(rc->context)));
+        DeleteWebGLContext(rc->context);
         delete rc;
-        glContext = 0;
+        glContext = nullptr;
         return true;
     }
     // The program's GL is the layer's, which answers for its own functions (platform/System).
@@ -224,7 +206,7 @@ public:
     // counts the frames (what its tests see of the show's pace).
     bool SwapBuffers(HDC dc) override
     {
-        if (!dc || dc->form != glForm || glContext <= 0) return false;
+        if (!dc || dc->form != glForm || !glContext) return false;
         PageFrameShown(++framesShown);
         return true;
     }
