@@ -41,13 +41,14 @@ profileMissing=""   # why the slow scenes were not profiled
 slowerBy=1.2        # a scene this many times slower under Wine is profiled
 perfRate=499        # perf's samples a second
 
-# The scenes (as show_pace --step takes them) whose median under Wine is more than slowerBy
-# times the native one.
-SlowUnderWine() {
-    awk -F'\t' -v r="$slowerBy" 'FNR == 1 { n++ } n == 1 && $1 == "scene" { native[$2] = $4 }
+# SlowerScenes RATIO TSV: the scenes (as show_pace --step takes them) whose median in TSV (the
+# Wine or the browser run) is more than RATIO times the native one.
+SlowerScenes() {
+    awk -F'\t' -v r="$1" 'FNR == 1 { n++ } n == 1 && $1 == "scene" { native[$2] = $4 }
         n == 2 && $1 == "scene" && ($2 in native) && native[$2] > 0 && $4 > r * native[$2] { split($2, s, "+"); print s[1] }' \
-        "$tmp/after.tsv" "$tmp/wine.tsv"
+        "$tmp/after.tsv" "$2"
 }
+SlowUnderWine() { SlowerScenes "$slowerBy" "$tmp/wine.tsv"; }
 
 # Profile NAME COMMAND...: perf's samples of the command, on the wall clock that show_pace's
 # "played" line uses.
@@ -192,13 +193,7 @@ browserSlower=1.5       # a scene this many times slower in the browser is profi
 loadRuns=5              # visits of the site timed
 chromium=${CHROMIUM:-/usr/bin/chromium}
 
-# The scenes (as show_pace --step takes them) whose median in the browser is more than
-# browserSlower times the native one.
-SlowInBrowser() {
-    awk -F'\t' -v r="$browserSlower" 'FNR == 1 { n++ } n == 1 && $1 == "scene" { native[$2] = $4 }
-        n == 2 && $1 == "scene" && ($2 in native) && native[$2] > 0 && $4 > r * native[$2] { split($2, s, "+"); print s[1] }' \
-        "$tmp/after.tsv" "$tmp/browser.tsv"
-}
+SlowInBrowser() { SlowerScenes "$browserSlower" "$tmp/browser.tsv"; }
 
 if [ ! -f "$webModule/show_pace.js" ]; then
     webMissing="there is no web build of show_pace in $webModule (\`./run bench\` makes it: \`packaging/web/build.sh\`, then the target show_pace there)"
