@@ -14,6 +14,9 @@ Cases:
                a scene's colours reach the canvas; Space pauses and resumes; the right arrow
                jumps; a hidden tab pauses; Escape returns to the card, whose GO! starts the show again
   touch        a tap on GO! starts the show, a tap on the show pauses it
+  messagebox   the player's message boxes, each from a waiting stack of its own (no data folder;
+               no WebGL context for the show; a bad picture): the page shows the box, and after
+               its OK the program goes on from there (the card again; the show plays)
   swiftshader  the show draws on SwiftShader's WebGL 2 too, and nothing throws
   firefox      in Firefox (on a private Xvfb screen): the card appears; a trusted click on GO!
                starts the show with Web Audio running; a scene's colours reach the canvas; Space
@@ -310,6 +313,85 @@ def case_touch(build, site_dir):
     print("touch: a tap starts the show and pauses it")
 
 
+# Run in the page before its scripts: BEFORE(module) runs on the player's first instance once its
+# file system is ready, before main; window.tarnisTestRun counts the instances.
+FIRST_RUN_HOOK = """(() => {
+  window.tarnisTestRun = 0;
+  Object.defineProperty(window, 'createTarnis', { configurable: true, set(factory) {
+    Object.defineProperty(window, 'createTarnis', { configurable: true, writable: true, value: module => {
+      const ready = module.onRuntimeInitialized;
+      module.onRuntimeInitialized = () => {
+        if (++window.tarnisTestRun === 1) (%s)(module);
+        ready();
+      };
+      return factory(module);
+    }});
+  }});
+  %s
+})();"""
+
+# The show's canvas gives no WebGL 2 context to the first instance (the page's own check, on a
+# canvas of its own, still finds WebGL 2).
+NO_WEBGL_FOR_FIRST_RUN = """
+  const getContext = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+    if (this.id === 'canvas' && type === 'webgl2' && window.tarnisTestRun === 1) return null;
+    return getContext.call(this, type, ...rest);
+  };"""
+
+# Each box comes from another stack: main's own; the demo window's creation (under the card's
+# GO!); the show's start (the pictures' loading). After OK the program goes on: to its end and
+# the card of a fresh start, or into the show.
+MESSAGE_BOXES = [
+    # (what, before main, extra script, GO! first, the box's text, after OK)
+    ("no data folder", "m => m.FS.rename('/data', '/data-gone')", "", False, "No data/ folder", "card"),
+    ("no WebGL context", "m => {}", NO_WEBGL_FOR_FIRST_RUN, True, "Could not create an OpenGL context", "card"),
+    ("a bad picture", "m => m.FS.writeFile('/data/02.jpg', 'not a picture')", "", True,
+     "Failed to load data...", "show"),
+]
+
+
+def case_messagebox(build, site_dir):
+    with chromium.Site(site_dir) as site, chromium.Chromium() as browser:
+        for case in MESSAGE_BOXES:
+            try:
+                problem = message_box(browser, site, *case[1:])
+            except TimeoutError as e:
+                problem = str(e)
+            if problem:
+                fail("%s: %s" % (case[0], problem))
+    print("messagebox: %s: each box shown, and the program went on after OK"
+          % ", ".join(case[0] for case in MESSAGE_BOXES))
+
+
+def message_box(browser, site, before, extra, go_first, text, after):
+    """What went wrong with one of MESSAGE_BOXES, or None."""
+    box_open = "(document.getElementById('message') || {}).open"
+    page = browser.open("about:blank")
+    page.send("Page.addScriptToEvaluateOnNewDocument", {"source": FIRST_RUN_HOOK % (before, extra)})
+    page.navigate(site.url("index.html"))
+    if go_first:
+        page.click(*card_go_button(page))
+    page.wait_for(box_open, timeout=120)
+    shown = page.evaluate("document.querySelector('#message p').textContent")
+    if text not in shown:
+        return "the box says %r, not %r" % (shown, text)
+    x, y = page.evaluate("""(() => { const r = document.querySelector('#message button')
+        .getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()""")
+    page.click(x, y)
+    page.wait_for("!" + box_open, timeout=30)
+    if after == "card":
+        card_go_button(page)
+        if page.evaluate("window.tarnisTestRun") != 2:
+            return "the card after OK is not a fresh start's"
+    else:
+        page.wait_for("window.tarnisShowFrame > 20", timeout=120)
+        if not advances(page):
+            return "the show does not play on after OK"
+    browser.send("Target.closeTarget", {"targetId": page.target})
+    return None
+
+
 def case_swiftshader(build, site_dir):
     with chromium.Site(site_dir) as site, chromium.Chromium(chromium.SWIFTSHADER) as browser:
         page, result = capture_page(browser, site, "shots=1500&size=160x120&no-sound&frames=1500")
@@ -379,6 +461,7 @@ CASES = {
     "frames": (case_frames, [chromium.CHROMIUM]),
     "player": (case_player, [chromium.CHROMIUM]),
     "touch": (case_touch, [chromium.CHROMIUM]),
+    "messagebox": (case_messagebox, [chromium.CHROMIUM]),
     "swiftshader": (case_swiftshader, [chromium.CHROMIUM]),
     "firefox": (case_firefox, [firefox.FIREFOX, firefox.XVFB]),
 }
