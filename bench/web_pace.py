@@ -19,6 +19,16 @@ Chromium drawing WebGL 2 through Mesa's llvmpipe (tests/web/chromium.py, GL_EGL)
         fetched  MEDIAN_S  MIN_S  MAX_S  RUNS    (the last download before the card ended)
         card     MEDIAN_S  MIN_S  MAX_S  RUNS
         go       MEDIAN_S  MIN_S  MAX_S  RUNS
+  web_pace.py turns OUT.tsv SITE_DIR... [--scene S]... [--turns N] [--runs R]
+      the player's own time in each turn of the page while the show plays: from the page's
+      animation frame handing control back to it (the rewind of its waiting stack) to the end
+      of the unwind at its next wait, the frame drawn (or the frames caught up) between. For each
+      scene (a --scene start option; default the show's start), N turns (default 300) after the
+      show's 60th frame, R runs (default 3) of each site taken in turn, so two builds compare in
+      the same conditions. Writes TSV lines:
+        turn  SITE  SCENE  P10_MS  MEDIAN_MS  P90_MS  TURNS  FRAMES_DRAWN
+      (the lowest tenth is the turn without a wait on the GPU process: on a loaded machine the
+      median and above mostly measure that wait)
 """
 import argparse
 import gzip
@@ -143,6 +153,73 @@ def load(args):
                                                     len(values)))
 
 
+# Set on the page before its own script: each turn's start (the page's animation frame resolves
+# the player's wait) and end (a microtask after the next wait, which runs once the unwind is over).
+TURNS = r"""
+(() => {
+  const t = window.tarnisTurns = { busy: [], firstFrame: 0, lastFrame: 0, limit: %d };
+  let resumed = null;
+  Object.defineProperty(window, "tarnisPage", { configurable: true, set(page) {
+    const wait = page.waitFrame.bind(page);
+    page.waitFrame = milliseconds => {
+      if (resumed !== null && window.tarnisShowFrame > 60 && t.busy.length < t.limit) {
+        const began = resumed;
+        queueMicrotask(() => t.busy.push(performance.now() - began));
+        if (!t.firstFrame) t.firstFrame = window.tarnisShowFrame;
+        t.lastFrame = window.tarnisShowFrame;
+      }
+      resumed = null;
+      return wait(milliseconds).then(() => { resumed = performance.now(); });
+    };
+    Object.defineProperty(window, "tarnisPage", { value: page, writable: true, configurable: true });
+  }});
+})();
+"""
+
+
+def one_show(site, scene, turns, timeout=300):
+    """The player's busy milliseconds in each of TURNS turns, and the frames drawn meanwhile."""
+    with chromium.Chromium(chromium.GL_EGL) as browser:
+        page = browser.open("about:blank")
+        page.send("Page.addScriptToEvaluateOnNewDocument", {"source": TURNS % turns})
+        page.navigate(site.url("index.html" + ("?scene=" + scene if scene else "")))
+        x, y = page.wait_for("""(() => {
+            const f = document.querySelector('canvas.form');
+            if (!f || f.style.display === 'none' || !window.tarnisCard) return null;
+            const r = f.getBoundingClientRect(), g = window.tarnisCard.go;
+            return [r.left + (g[0] + g[2] / 2) * r.width / f.width, r.top + (g[1] + g[3] / 2) * r.height / f.height];
+        })()""", timeout=timeout, interval=0.05)
+        page.click(x, y)
+        page.wait_for("window.tarnisTurns.busy.length >= %d" % turns, timeout=timeout, interval=0.5)
+        t = page.evaluate("window.tarnisTurns")
+    return t["busy"], t["lastFrame"] - t["firstFrame"]
+
+
+def turns(args):
+    for site_dir in args.site_dir:
+        if not os.path.isfile(os.path.join(site_dir, "index.html")):
+            fail("no web site in %s (packaging/web/build.sh makes it)" % site_dir)
+    results = {}
+    for run in range(args.runs):
+        for scene in args.scene or [""]:
+            # Each run takes the sites in the other order: what the machine's load does to the
+            # first and the last of them falls on every site alike.
+            for site_dir in (args.site_dir if run % 2 == 0 else args.site_dir[::-1]):
+                with chromium.Site(site_dir) as site:
+                    busy, frames = one_show(site, scene, args.turns)
+                entry = results.setdefault((site_dir, scene), {"busy": [], "frames": 0})
+                entry["busy"] += busy
+                entry["frames"] += frames
+                print("run %d, %s, scene %s: median %.2f ms a turn over %d turns, %d frames drawn"
+                      % (run + 1, site_dir, scene or "1", statistics.median(busy), len(busy), frames))
+    with open(args.out, "w") as f:
+        for (site_dir, scene), entry in results.items():
+            busy = sorted(entry["busy"])
+            f.write("turn\t%s\t%s\t%.3f\t%.3f\t%.3f\t%d\t%d\n"
+                    % (site_dir, scene or "1", busy[int(0.1 * (len(busy) - 1))], statistics.median(busy),
+                       busy[int(0.9 * (len(busy) - 1))], len(busy), entry["frames"]))
+
+
 def main():
     parser = argparse.ArgumentParser(description="The browser's figures for the performance page.")
     sub = parser.add_subparsers(dest="what", required=True)
@@ -155,10 +232,16 @@ def main():
     p.add_argument("site_dir")
     p.add_argument("out")
     p.add_argument("--runs", type=int, default=5)
+    p = sub.add_parser("turns", help="the player's own time in each turn of the page")
+    p.add_argument("out")
+    p.add_argument("site_dir", nargs="+")
+    p.add_argument("--scene", action="append")
+    p.add_argument("--turns", type=int, default=300)
+    p.add_argument("--runs", type=int, default=3)
     args = parser.parse_args()
     if not os.path.exists(chromium.CHROMIUM):
         fail("no Chromium at " + chromium.CHROMIUM)
-    {"pace": pace, "load": load}[args.what](args)
+    {"pace": pace, "load": load, "turns": turns}[args.what](args)
 
 
 if __name__ == "__main__":
