@@ -15,7 +15,8 @@ Cases:
   touch        a tap on GO! starts the show, a tap on the show pauses it
   messagebox   the player's message boxes, each from a waiting stack of its own (no data folder;
                no WebGL context for the show; a bad picture): the page shows the box, and after
-               its OK the program goes on from there (the card again; the show plays)
+               its OK the program goes on from there (the card again; the show plays); a bad
+               start option (?scene=99) is said on the page, the player started once
   swiftshader  the show draws on SwiftShader's WebGL 2 too, and nothing throws
   firefox      in Firefox (on a private Xvfb screen): the card appears; a trusted click on GO!
                starts the show with Web Audio running; a scene's colours reach the canvas; Space
@@ -353,8 +354,18 @@ def case_messagebox(build, site_dir):
                 problem = str(e)
             if problem:
                 fail("%s: %s" % (case[0], problem))
-    print("messagebox: %s: each box shown, and the program went on after OK"
-          % ", ".join(case[0] for case in MESSAGE_BOXES))
+        # A bad start option: no box (the player says it on standard error), and the page says it
+        # rather than start the player again and again.
+        page = browser.open("about:blank")
+        page.send("Page.addScriptToEvaluateOnNewDocument", {"source": FIRST_RUN_HOOK % ("m => {}", "")})
+        page.navigate(site.url("index.html?scene=99"))
+        shown = page.wait_for("""(() => { const t = document.getElementById('status-text');
+            return t && t.textContent.includes('options') && t.textContent; })()""", timeout=120)
+        time.sleep(1)
+        if page.evaluate("window.tarnisTestRun") != 1:
+            fail("a bad start option started the player %d times" % page.evaluate("window.tarnisTestRun"))
+    print("messagebox: %s: each box shown, and the program went on after OK; a bad start option said: %s"
+          % (", ".join(case[0] for case in MESSAGE_BOXES), shown))
 
 
 def message_box(browser, site, before, extra, go_first, text, after):

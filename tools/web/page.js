@@ -339,8 +339,9 @@ function finishCapture(module, code, errors) {
 // later turn of the page: the promise of an asynchronous call has it. Then the show has ended
 // (Escape, its end, or a failure it said), and the card comes back as at a fresh start: a new
 // instance of the program on a new canvas, since the ended one's state is spent (a program
-// plays once per start, as natively).
-function runPlayer(module) {
+// plays once per start, as natively). A usage error (a bad query option) would come back with
+// every fresh start: the page says it instead.
+function runPlayer(module, errors) {
   const args = ["tarnis", ...playerArguments()];
   const argv = module._malloc(4 * (args.length + 1));
   args.forEach((arg, i) => {
@@ -351,7 +352,10 @@ function runPlayer(module) {
   });
   module.HEAP32[(argv >> 2) + args.length] = 0;
   module.ccall("main", "number", ["number", "number"], [args.length, argv], { async: true })
-    .then(() => restartPlayer(module), what => module.onAbort(what));
+    .then(code => {
+      if (code === 2) fail("The page's options are not the player's: " + (errors[0] || "exit code 2"));
+      else restartPlayer(module);
+    }, what => module.onAbort(what));
 }
 
 function restartPlayer(ended) {
@@ -391,7 +395,7 @@ function start() {
       preRun: [m => { if (capturing) (m || module).FS.mkdir("/out"); }],
       // The player's main is run by hand (below); the capture tool's runs at once and exits.
       noInitialRun: !capturing,
-      onRuntimeInitialized: () => { if (!capturing) runPlayer(module); },
+      onRuntimeInitialized: () => { if (!capturing) runPlayer(module, errors); },
       onExit: code => { if (capturing) finishCapture(module, code, errors); },
       onAbort: what => {
         if (capturing) { window.tarnisResult = { error: String(what) }; document.title = "tarnis: done"; }
