@@ -1,11 +1,20 @@
 // GLBuffers with EGL (Linux): EGL pbuffers on the surfaceless platform (or the default display).
-// Depends on EGL.
+// Under the fixed-function layer the pictures are drawn into a framebuffer object of the
+// pbuffer's size instead (8 bits a colour, no alpha), the buffer a browser's WebGL canvas is:
+// Mesa draws a window system's buffer, a pbuffer among them, top row first and a framebuffer
+// object bottom row first, and the viewport arithmetic of the two rounds some interpolated
+// colours and texture coordinates apart by one level. So the layer gives the browser's
+// pictures byte for byte.
+// Depends on EGL (and, under the layer, OpenGL ES 3).
 #include "GLBuffers.h"
 
 #include "DrawingGL.h"
+#include "FramebufferObject.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <cstdio>
 #include <initializer_list>
@@ -15,6 +24,10 @@ namespace platform {
 struct HeadlessBuffer {
     EGLSurface surface = EGL_NO_SURFACE;
     EGLConfig config = nullptr;
+    int width = 0;
+    int height = 0;
+    int depthBits = 0;
+    FramebufferObject drawn;  // under the layer
 };
 
 namespace {
@@ -31,6 +44,11 @@ EGLConfig ConfigWithDepth(int depth)
     EGLint count = 0;
     if (eglChooseConfig(display, attributes, &config, 1, &count) && count > 0) return config;
     return nullptr;
+}
+
+void* Lookup(const char* name)
+{
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
 }
 
 }  // namespace
@@ -66,12 +84,19 @@ HeadlessBuffer* CreateHeadlessBuffer(int width, int height, int depthBits)
     EGLint attributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
     EGLSurface surface = eglCreatePbufferSurface(display, config, attributes);
     if (surface == EGL_NO_SURFACE) return nullptr;
-    return new HeadlessBuffer{surface, config};
+    auto* buffer = new HeadlessBuffer;
+    buffer->surface = surface;
+    buffer->config = config;
+    buffer->width = width;
+    buffer->height = height;
+    buffer->depthBits = depthBits;
+    return buffer;
 }
 
 void DestroyHeadlessBuffer(HeadlessBuffer* buffer)
 {
     if (!buffer) return;
+    DeleteFramebufferObject(buffer->drawn, eglGetCurrentContext());
     if (display != EGL_NO_DISPLAY) eglDestroySurface(display, buffer->surface);
     delete buffer;
 }
@@ -88,8 +113,14 @@ void* CreateHeadlessContext(HeadlessBuffer* buffer)
 bool MakeHeadlessCurrent(HeadlessBuffer* buffer, void* context)
 {
     if (display == EGL_NO_DISPLAY) return false;
-    const bool made = context ? eglMakeCurrent(display, buffer->surface, buffer->surface, EGLContext(context))
-                              : eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    bool made = context ? eglMakeCurrent(display, buffer->surface, buffer->surface, EGLContext(context))
+                        : eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    // Bound before the layer sees the context: its first viewport is the pbuffer's size, the
+    // object's own.
+    bool fresh = false;
+    if (made && context && DrawsOnGLES())
+        made = BindFramebufferObject(buffer->drawn, context, buffer->width, buffer->height, GL_RGB8, buffer->depthBits,
+                                     Lookup, fresh);
     if (made) GLContextMadeCurrent(context);
     return made;
 }

@@ -8,6 +8,8 @@
 // Depends on SDL2, WGL and OpenGL (ARB_framebuffer_object for the fallback).
 #include "GLBuffers.h"
 
+#include "FramebufferObject.h"
+
 #include <windows.h>
 
 #include <SDL.h>
@@ -30,10 +32,7 @@ struct HeadlessBuffer {
     HPBUFFERARB pbuffer = nullptr;
     HDC dc = nullptr;
     // Otherwise a framebuffer object in the context it lives in.
-    void* context = nullptr;
-    GLuint framebuffer = 0;
-    GLuint colour = 0;
-    GLuint depth = 0;
+    FramebufferObject drawn;
 };
 
 namespace {
@@ -50,18 +49,6 @@ struct PbufferCalls {
     PFNWGLDESTROYPBUFFERARBPROC DestroyPbuffer = nullptr;
 } pb;
 bool havePbuffers = false;
-
-struct FramebufferCalls {
-    PFNGLGENFRAMEBUFFERSPROC GenFramebuffers = nullptr;
-    PFNGLBINDFRAMEBUFFERPROC BindFramebuffer = nullptr;
-    PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers = nullptr;
-    PFNGLGENRENDERBUFFERSPROC GenRenderbuffers = nullptr;
-    PFNGLBINDRENDERBUFFERPROC BindRenderbuffer = nullptr;
-    PFNGLDELETERENDERBUFFERSPROC DeleteRenderbuffers = nullptr;
-    PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage = nullptr;
-    PFNGLFRAMEBUFFERRENDERBUFFERPROC FramebufferRenderbuffer = nullptr;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus = nullptr;
-} fb;
 
 template <class T>
 bool Fetch(T& call, const char* name)
@@ -116,53 +103,21 @@ int PbufferFormat(int depthBits)
     return best;
 }
 
-// Entry points exist only once a context is current.
-bool FetchFramebufferCalls()
+void* Lookup(const char* name)
 {
-    if (fb.GenFramebuffers) return true;
-    bool ok = Fetch(fb.GenFramebuffers, "glGenFramebuffers") && Fetch(fb.BindFramebuffer, "glBindFramebuffer") &&
-              Fetch(fb.DeleteFramebuffers, "glDeleteFramebuffers") &&
-              Fetch(fb.GenRenderbuffers, "glGenRenderbuffers") && Fetch(fb.BindRenderbuffer, "glBindRenderbuffer") &&
-              Fetch(fb.DeleteRenderbuffers, "glDeleteRenderbuffers") &&
-              Fetch(fb.RenderbufferStorage, "glRenderbufferStorage") &&
-              Fetch(fb.FramebufferRenderbuffer, "glFramebufferRenderbuffer") &&
-              Fetch(fb.CheckFramebufferStatus, "glCheckFramebufferStatus");
-    if (!ok) {
-        fb.GenFramebuffers = nullptr;
-        std::fprintf(stderr, "headless: this OpenGL has no framebuffer objects\n");
-    }
-    return ok;
+    return SDL_GL_GetProcAddress(name);
 }
 
-// Makes the buffer's framebuffer object in the current context and binds it; a fresh one starts
-// with its size as viewport and scissor box.
+// Binds the buffer's framebuffer object in the current context; a fresh one starts with its size
+// as viewport and scissor box.
 bool BindFramebufferObject(HeadlessBuffer& b, void* context)
 {
-    if (b.context == context && b.framebuffer) {
-        fb.BindFramebuffer(GL_FRAMEBUFFER, b.framebuffer);
-        return true;
+    bool made = false;
+    if (!BindFramebufferObject(b.drawn, context, b.width, b.height, GL_RGBA8, b.depthBits, Lookup, made)) return false;
+    if (made) {
+        glViewport(0, 0, b.width, b.height);
+        glScissor(0, 0, b.width, b.height);
     }
-    if (!FetchFramebufferCalls()) return false;
-    // One made in another context went with it.
-    b.context = context;
-    fb.GenFramebuffers(1, &b.framebuffer);
-    fb.BindFramebuffer(GL_FRAMEBUFFER, b.framebuffer);
-    fb.GenRenderbuffers(1, &b.colour);
-    fb.BindRenderbuffer(GL_RENDERBUFFER, b.colour);
-    fb.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, b.width, b.height);
-    fb.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, b.colour);
-    fb.GenRenderbuffers(1, &b.depth);
-    fb.BindRenderbuffer(GL_RENDERBUFFER, b.depth);
-    fb.RenderbufferStorage(GL_RENDERBUFFER, b.depthBits >= 24 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16,
-                           b.width, b.height);
-    fb.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, b.depth);
-    fb.BindRenderbuffer(GL_RENDERBUFFER, 0);
-    if (fb.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        std::fprintf(stderr, "headless: a %dx%d framebuffer object cannot be had\n", b.width, b.height);
-        return false;
-    }
-    glViewport(0, 0, b.width, b.height);
-    glScissor(0, 0, b.width, b.height);
     return true;
 }
 
@@ -232,12 +187,7 @@ void DestroyHeadlessBuffer(HeadlessBuffer* buffer)
         pb.ReleasePbufferDC(buffer->pbuffer, buffer->dc);
         pb.DestroyPbuffer(buffer->pbuffer);
     }
-    if (buffer->framebuffer && SDL_GL_GetCurrentContext() == buffer->context) {
-        fb.BindFramebuffer(GL_FRAMEBUFFER, 0);
-        fb.DeleteFramebuffers(1, &buffer->framebuffer);
-        GLuint renderbuffers[] = {buffer->colour, buffer->depth};
-        fb.DeleteRenderbuffers(2, renderbuffers);
-    }
+    DeleteFramebufferObject(buffer->drawn, SDL_GL_GetCurrentContext());
     delete buffer;
 }
 

@@ -7,9 +7,8 @@ Cases:
   trace        the page's capture interface with &no-sound&trace gives the very trace (byte for
                byte) tarnis-capture --no-sound --trace gives, and a frame of the size asked; a
                bad query gives an error, not a hang
-  frames       the page's frames (every one the GL layer is tested on, at 320x240) match those of
-               the native build over the same layer on the same Mesa (build-gles/) within the
-               layer's tolerance; how many are byte for byte the same is printed
+  frames       the page's frames (every one the GL layer is tested on, at 320x240) are byte for
+               byte those of the native build over the same layer on the same Mesa (build-gles/)
   player       the card appears; a trusted click on GO! starts the show with Web Audio running;
                a scene's colours reach the canvas; Space pauses and resumes; the right arrow
                jumps; a hidden tab pauses; Escape returns to the card, whose GO! starts the show again
@@ -146,9 +145,9 @@ def case_trace(build, site_dir):
 
 def case_frames(build, site_dir):
     """The page's frames against the native build over the same GL layer on the same Mesa
-    (build-gles/, OpenGL ES 3 over EGL), every frame the layer is tested on: each within the
-    tolerance the layer keeps against Mesa's own fixed function (at least 99 % of pixels within 2
-    levels, at most 0.2 % beyond 16), and how many are byte for byte the same is said."""
+    (build-gles/, OpenGL ES 3 over EGL), every frame the layer is tested on: byte for byte the
+    same, so the browser adds nothing to the pictures. Frames that differ are kept, with how many
+    pixels differ and by how much."""
     gles = os.path.join(os.environ.get("TARNIS_GLES_BUILD", os.path.join(os.getcwd(), "build-gles")),
                         "tools", "capture", "tarnis-capture")
     if not os.path.exists(gles):
@@ -158,7 +157,7 @@ def case_frames(build, site_dir):
     size = "320x240"
     kept = os.path.join(build, "web-frame-differences")
     shutil.rmtree(kept, ignore_errors=True)
-    identical, most, failed = 0, 0, []
+    failed = []
     with tempfile.TemporaryDirectory(prefix="tarnis-web-frames-") as out:
         subprocess.run([gles, "--data", os.getcwd(), "--size", size, "--shots", shots, "--png", out,
                         "--no-sound", "--quiet"], check=True)
@@ -176,34 +175,28 @@ def case_frames(build, site_dir):
             # The same pixels through the same PNG writer are the same file; only when the files
             # differ are the pixels decoded, to tell how much.
             if web == native:
-                identical += 1
                 continue
             _, _, channels, a = png_pixels(native)
             _, _, _, b = png_pixels(web)
             if a == b:
-                identical += 1
                 continue
-            within = beyond = pixels = 0
+            pixels = most = 0
             for ra, rb in zip(a, b):
                 for x in range(0, len(ra), channels):
                     d = max(abs(ra[x + k] - rb[x + k]) for k in range(3))
-                    pixels += 1
-                    within += d <= 2
-                    beyond += d > 16
+                    pixels += d > 0
                     most = max(most, d)
-            if within < 0.99 * pixels or beyond > 0.002 * pixels:
-                failed.append("%s (%.2f %% within 2, %.2f %% beyond 16)"
-                              % (shot, 100.0 * within / pixels, 100.0 * beyond / pixels))
-                os.makedirs(kept, exist_ok=True)
-                shutil.copy(os.path.join(out, name), os.path.join(kept, "native-" + name))
-                with open(os.path.join(kept, "web-" + name), "wb") as f:
-                    f.write(web)
+            failed.append("%s (%d pixels, by up to %d levels)" % (shot, pixels, most))
+            os.makedirs(kept, exist_ok=True)
+            shutil.copy(os.path.join(out, name), os.path.join(kept, "native-" + name))
+            with open(os.path.join(kept, "web-" + name), "wb") as f:
+                f.write(web)
     count = len(shots.split(","))
     if failed:
-        fail("%d of %d frames differ between the page and the native layer beyond the tolerance: %s "
-             "(pictures in %s)" % (len(failed), count, ", ".join(failed), kept))
-    print("frames: %d frames at %s within the tolerance of the native build over the same layer; "
-          "%d byte for byte the same, the largest difference %d levels" % (count, size, identical, most))
+        fail("%d of %d frames differ between the page and the native layer: %s (pictures in %s)"
+             % (len(failed), count, ", ".join(failed), kept))
+    print("frames: %d frames at %s byte for byte those of the native build over the same layer" % (count, size))
+
 
 def frame_counter(page):
     """Frames the show has drawn (on a slow machine fewer than it has played: it catches up)."""
