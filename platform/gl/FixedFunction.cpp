@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -128,6 +129,12 @@ struct Vertex {
     float corner[2];  // which corner of a point's or line's quad
 };
 
+// What the program last got at one uniform location, bit for bit (0 bytes: nothing yet).
+struct SentUniform {
+    size_t bytes = 0;
+    unsigned char value[64];
+};
+
 struct Context {
     State state;
     std::vector<Pushed> attribStack;
@@ -144,6 +151,17 @@ struct Context {
     gles::Functions f;
     GLuint program = 0, vertexArray = 0, buffer = 0;
     FixedFunctionUniforms uniforms;
+    // The program is the layer's alone and keeps its uniforms between draws, so a batch sends only
+    // the values that changed since: in a browser each call is a command to the GPU process.
+    std::vector<SentUniform> sent;  // by location
+    // The GLES textures bound on each unit and the active unit, as the layer last set them (it
+    // alone binds), so a batch binds only what changed.
+    GLuint boundUnderneath[2] = {0, 0};
+    int activeUnderneath = 0;
+    // The vertex buffer's storage, made once and grown when a batch outgrows it; batches are
+    // written one after the other into it and start again at its beginning when it is full.
+    // Fresh storage for every batch costs a browser a zero-filled allocation each time.
+    long bufferSize = 0, bufferUsed = 0;
     std::string rendererName, versionName;
     // The batch being collected between glBegin and glEnd.
     bool inBegin = false;
@@ -292,6 +310,51 @@ void NormalMatrix(const float* m, float* n)
 // ---------------------------------------------------------------------------------------------
 // Contexts and drawing
 
+// Whether the uniform at `location` must be sent `value`: it differs, bit for bit, from what the
+// program last got there; then it is kept as the last sent.
+bool Differs(Context& c, GLint location, const void* value, size_t bytes)
+{
+    if (location < 0) return false;  // not in the program: the compiler dropped it
+    // Locations are small numbers in practice; a driver that hands out others is sent everything.
+    if (location >= 4096) return true;
+    if (size_t(location) >= c.sent.size()) c.sent.resize(size_t(location) + 1);
+    SentUniform& sent = c.sent[size_t(location)];
+    if (sent.bytes == bytes && std::memcmp(sent.value, value, bytes) == 0) return false;
+    sent.bytes = bytes;
+    std::memcpy(sent.value, value, bytes);
+    return true;
+}
+
+void SendInt(Context& c, GLint location, int value)
+{
+    if (Differs(c, location, &value, sizeof value)) c.f.Uniform1i(location, value);
+}
+void SendFloat(Context& c, GLint location, float value)
+{
+    if (Differs(c, location, &value, sizeof value)) c.f.Uniform1f(location, value);
+}
+void SendVec2(Context& c, GLint location, float x, float y)
+{
+    const float v[2] = {x, y};
+    if (Differs(c, location, v, sizeof v)) c.f.Uniform2f(location, x, y);
+}
+void SendVec3(Context& c, GLint location, const float* v)
+{
+    if (Differs(c, location, v, 3 * sizeof(float))) c.f.Uniform3fv(location, 1, v);
+}
+void SendVec4(Context& c, GLint location, const float* v)
+{
+    if (Differs(c, location, v, 4 * sizeof(float))) c.f.Uniform4fv(location, 1, v);
+}
+void SendMat3(Context& c, GLint location, const float* m)
+{
+    if (Differs(c, location, m, 9 * sizeof(float))) c.f.UniformMatrix3fv(location, 1, GL_FALSE, m);
+}
+void SendMat4(Context& c, GLint location, const float* m)
+{
+    if (Differs(c, location, m, 16 * sizeof(float))) c.f.UniformMatrix4fv(location, 1, GL_FALSE, m);
+}
+
 void SetUpContext(Context& c)
 {
     c.ready = true;
@@ -329,9 +392,10 @@ void SetUpContext(Context& c)
         c.f.VertexAttribPointer(a, attributes[a].size, GL_FLOAT, GL_FALSE, stride,
                                 reinterpret_cast<const void*>(attributes[a].offset));
     }
+    // The program, the vertex array and the buffer stay bound: the layer binds no other.
     c.f.UseProgram(c.program);
-    c.f.Uniform1i(c.uniforms.sampler[0], 0);
-    c.f.Uniform1i(c.uniforms.sampler[1], 1);
+    SendInt(c, c.uniforms.sampler[0], 0);
+    SendInt(c, c.uniforms.sampler[1], 1);
     c.f.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const char* renderer = reinterpret_cast<const char*>(c.f.GetString(GL_RENDERER));
     c.rendererName = std::string("tarnis fixed-function layer on ") + (renderer ? renderer : "OpenGL ES");
@@ -355,42 +419,41 @@ void Vec4(float* to, float a, float b, float c, float d)
     to[3] = d;
 }
 
-// Every uniform from the state, before a draw.
+// Every uniform from the state, before a draw (those the program holds already are not sent).
 void SendState(Context& c)
 {
     const State& s = c.state;
     const FixedFunctionUniforms& u = c.uniforms;
-    gles::Functions& f = c.f;
-    f.UniformMatrix4fv(u.modelview, 1, GL_FALSE, c.modelview.top);
-    f.UniformMatrix4fv(u.projection, 1, GL_FALSE, c.projection.top);
+    SendMat4(c, u.modelview, c.modelview.top);
+    SendMat4(c, u.projection, c.projection.top);
     float mvp[16];
     Multiply(mvp, c.projection.top, c.modelview.top);
-    f.UniformMatrix4fv(u.mvp, 1, GL_FALSE, mvp);
+    SendMat4(c, u.mvp, mvp);
     float normalMatrix[9];
     NormalMatrix(c.modelview.top, normalMatrix);
-    f.UniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normalMatrix);
-    f.Uniform2f(u.viewport, float(s.viewport[2]), float(s.viewport[3]));
-    f.Uniform1i(u.normalize, s.on.normalize);
-    f.Uniform1i(u.lighting, s.on.lighting);
+    SendMat3(c, u.normalMatrix, normalMatrix);
+    SendVec2(c, u.viewport, float(s.viewport[2]), float(s.viewport[3]));
+    SendInt(c, u.normalize, s.on.normalize);
+    SendInt(c, u.lighting, s.on.lighting);
     if (s.on.lighting) {
-        f.Uniform1i(u.light0, s.on.light0);
-        f.Uniform4fv(u.lightAmbient, 1, s.light.ambient);
-        f.Uniform4fv(u.lightDiffuse, 1, s.light.diffuse);
-        f.Uniform4fv(u.lightSpecular, 1, s.light.specular);
-        f.Uniform4fv(u.lightPosition, 1, s.light.position);
-        f.Uniform3fv(u.spotDirection, 1, s.light.spotDirection);
-        f.Uniform1f(u.spotExponent, s.light.spotExponent);
-        f.Uniform1f(u.spotCosCutoff, s.light.spotCutoff == 180.0f
-                                         ? -2.0f
-                                         : float(std::cos(s.light.spotCutoff * M_PI / 180.0)));
-        f.Uniform3fv(u.attenuation, 1, s.light.attenuation);
-        f.Uniform4fv(u.modelAmbient, 1, s.modelAmbient);
+        SendInt(c, u.light0, s.on.light0);
+        SendVec4(c, u.lightAmbient, s.light.ambient);
+        SendVec4(c, u.lightDiffuse, s.light.diffuse);
+        SendVec4(c, u.lightSpecular, s.light.specular);
+        SendVec4(c, u.lightPosition, s.light.position);
+        SendVec3(c, u.spotDirection, s.light.spotDirection);
+        SendFloat(c, u.spotExponent, s.light.spotExponent);
+        SendFloat(c, u.spotCosCutoff, s.light.spotCutoff == 180.0f
+                                          ? -2.0f
+                                          : float(std::cos(s.light.spotCutoff * M_PI / 180.0)));
+        SendVec3(c, u.attenuation, s.light.attenuation);
+        SendVec4(c, u.modelAmbient, s.modelAmbient);
         const Material& m = s.material[0];
-        f.Uniform4fv(u.materialAmbient, 1, m.ambient);
-        f.Uniform4fv(u.materialDiffuse, 1, m.diffuse);
-        f.Uniform4fv(u.materialSpecular, 1, m.specular);
-        f.Uniform4fv(u.materialEmission, 1, m.emission);
-        f.Uniform1f(u.materialShininess, m.shininess);
+        SendVec4(c, u.materialAmbient, m.ambient);
+        SendVec4(c, u.materialDiffuse, m.diffuse);
+        SendVec4(c, u.materialSpecular, m.specular);
+        SendVec4(c, u.materialEmission, m.emission);
+        SendFloat(c, u.materialShininess, m.shininess);
         int tracked = 0;
         if (s.on.colorMaterial && s.colorMaterialFace != GL_BACK) {
             switch (s.colorMaterialParameter) {
@@ -401,20 +464,20 @@ void SendState(Context& c)
             case GL_EMISSION: tracked = 5; break;
             }
         }
-        f.Uniform1i(u.colorMaterial, tracked);
+        SendInt(c, u.colorMaterial, tracked);
     }
     for (int i = 0; i < 2; ++i) {
         const TextureUnit& t = s.unit[i];
         const bool on = t.texture2D && t.binding != 0;
-        f.Uniform1i(u.textureOn[i], on);
+        SendInt(c, u.textureOn[i], on);
         if (!on) continue;
-        f.UniformMatrix4fv(u.textureMatrix[i], 1, GL_FALSE, c.texture[i].top);
+        SendMat4(c, u.textureMatrix[i], c.texture[i].top);
         auto genMode = [](bool enabled, GLenum mode) {
             if (!enabled) return 0;
             return mode == GL_SPHERE_MAP ? 1 : mode == GL_OBJECT_LINEAR ? 2 : 3;
         };
-        f.Uniform1i(u.genS[i], genMode(t.genS, t.genModeS));
-        f.Uniform1i(u.genT[i], genMode(t.genT, t.genModeT));
+        SendInt(c, u.genS[i], genMode(t.genS, t.genModeS));
+        SendInt(c, u.genT[i], genMode(t.genT, t.genModeT));
         int env = 0;
         switch (t.envMode) {
         case GL_REPLACE: env = 1; break;
@@ -422,20 +485,20 @@ void SendState(Context& c)
         case GL_BLEND: env = 3; break;
         case GL_ADD: env = 4; break;
         }
-        f.Uniform1i(u.envMode[i], env);
-        f.Uniform4fv(u.envColor[i], 1, t.envColor);
+        SendInt(c, u.envMode[i], env);
+        SendVec4(c, u.envColor[i], t.envColor);
     }
-    f.Uniform1i(u.fog, s.on.fog);
+    SendInt(c, u.fog, s.on.fog);
     if (s.on.fog) {
-        f.Uniform1i(u.fogMode, s.fogMode == GL_LINEAR ? 0 : s.fogMode == GL_EXP ? 1 : 2);
+        SendInt(c, u.fogMode, s.fogMode == GL_LINEAR ? 0 : s.fogMode == GL_EXP ? 1 : 2);
         // As Mesa scales it, for base-2 exponentials: e^-x = 2^(-x log2 e).
         const float scale = s.fogMode == GL_EXP ? 1.442695040888963407f : 1.201122408786449815f;
-        f.Uniform1f(u.fogDensity, s.fogDensity * scale);
-        f.Uniform1f(u.fogStart, s.fogStart);
-        f.Uniform1f(u.fogEnd, s.fogEnd);
-        f.Uniform4fv(u.fogColor, 1, s.fogColor);
+        SendFloat(c, u.fogDensity, s.fogDensity * scale);
+        SendFloat(c, u.fogStart, s.fogStart);
+        SendFloat(c, u.fogEnd, s.fogEnd);
+        SendVec4(c, u.fogColor, s.fogColor);
     }
-    f.Uniform1i(u.flat, s.shadeModel == GL_FLAT);
+    SendInt(c, u.flat, s.shadeModel == GL_FLAT);
 }
 
 // The sizes GL rasterises aliased points and lines with: rounded to whole pixels, at least one.
@@ -559,6 +622,18 @@ int Expand(GLenum mode, const std::vector<Vertex>& in, bool clipped, std::vector
 
 GLuint TextureUnderneath(Context& c, GLuint name);
 
+// Binds a GLES texture on a unit, through the record of what is bound.
+void BindUnderneath(Context& c, int unit, GLuint texture)
+{
+    if (c.boundUnderneath[unit] == texture) return;
+    if (c.activeUnderneath != unit) {
+        c.f.ActiveTexture(GL_TEXTURE0 + unit);
+        c.activeUnderneath = unit;
+    }
+    c.f.BindTexture(GL_TEXTURE_2D, texture);
+    c.boundUnderneath[unit] = texture;
+}
+
 void DrawBatch()
 {
     Context& c = C();
@@ -566,20 +641,25 @@ void DrawBatch()
     const int primitive = Expand(c.mode, c.batch, c.mode == GL_QUADS && BatchNeedsClipping(c), c.expanded);
     if (c.expanded.empty()) return;
     gles::Functions& f = c.f;
-    f.UseProgram(c.program);
-    f.BindVertexArray(c.vertexArray);
     SendState(c);
-    f.Uniform1i(c.uniforms.primitive, primitive);
-    f.Uniform1f(c.uniforms.pointSize, AliasedSize(c.state.pointSize));
-    f.Uniform1f(c.uniforms.lineWidth, AliasedSize(c.state.lineWidth));
-    for (int i = 0; i < 2; ++i) {
-        f.ActiveTexture(GL_TEXTURE0 + i);
-        f.BindTexture(GL_TEXTURE_2D, TextureUnderneath(c, c.state.unit[i].binding));
+    SendInt(c, c.uniforms.primitive, primitive);
+    SendFloat(c, c.uniforms.pointSize, AliasedSize(c.state.pointSize));
+    SendFloat(c, c.uniforms.lineWidth, AliasedSize(c.state.lineWidth));
+    for (int i = 0; i < 2; ++i) BindUnderneath(c, i, TextureUnderneath(c, c.state.unit[i].binding));
+    const long bytes = long(c.expanded.size() * sizeof(Vertex));
+    if (bytes > c.bufferSize) {
+        // Grown to twice what the batch needs (a megabyte at least), so that growing stays rare.
+        c.bufferSize = std::max(2 * bytes, 1L << 20);
+        c.bufferUsed = 0;
+        f.BufferData(GL_ARRAY_BUFFER, c.bufferSize, nullptr, GL_DYNAMIC_DRAW);
+    } else if (c.bufferUsed + bytes > c.bufferSize) {
+        // Full: the beginning again. The driver lets the draws still reading it finish first;
+        // fresh storage instead would be zero-filled by a browser every time.
+        c.bufferUsed = 0;
     }
-    f.ActiveTexture(GL_TEXTURE0);
-    f.BindBuffer(GL_ARRAY_BUFFER, c.buffer);
-    f.BufferData(GL_ARRAY_BUFFER, long(c.expanded.size() * sizeof(Vertex)), c.expanded.data(), GL_STREAM_DRAW);
-    f.DrawArrays(GL_TRIANGLES, 0, GLsizei(c.expanded.size()));
+    f.BufferSubData(GL_ARRAY_BUFFER, c.bufferUsed, bytes, c.expanded.data());
+    f.DrawArrays(GL_TRIANGLES, GLint(c.bufferUsed / long(sizeof(Vertex))), GLsizei(c.expanded.size()));
+    c.bufferUsed += bytes;
 }
 
 void AddVertex(float x, float y, float z, float w)
@@ -966,8 +1046,11 @@ GLuint TextureUnderneath(Context& c, GLuint name)
 void BindForUpload()
 {
     Context& c = C();
-    c.f.ActiveTexture(GL_TEXTURE0);
-    c.f.BindTexture(GL_TEXTURE_2D, TextureUnderneath(c, c.state.unit[c.state.activeUnit].binding));
+    BindUnderneath(c, 0, TextureUnderneath(c, c.state.unit[c.state.activeUnit].binding));
+    if (c.activeUnderneath != 0) {
+        c.f.ActiveTexture(GL_TEXTURE0);
+        c.activeUnderneath = 0;
+    }
 }
 
 GLint WrapForGLES(GLint wrap)
@@ -1505,7 +1588,12 @@ GLAPI_EXPORT void APIENTRY glDeleteTextures(GLsizei n, const GLuint* names)
     for (GLsizei i = 0; i < n; ++i) {
         auto it = c.textures.find(names[i]);
         if (it == c.textures.end()) continue;
-        if (it->second.object && Drawable()) c.f.DeleteTextures(1, &it->second.object);
+        if (it->second.object && Drawable()) {
+            c.f.DeleteTextures(1, &it->second.object);
+            // GLES unbinds a deleted texture, and may hand its name out again.
+            for (GLuint& bound : c.boundUnderneath)
+                if (bound == it->second.object) bound = 0;
+        }
         c.textures.erase(it);
         for (TextureUnit& u : c.state.unit)
             if (u.binding == names[i]) u.binding = 0;

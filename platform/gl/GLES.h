@@ -21,6 +21,7 @@ typedef char GLchar_;
     X(void, BindVertexArray, (GLuint))                                                                         \
     X(void, BlendFunc, (GLenum, GLenum))                                                                       \
     X(void, BufferData, (GLenum, long, const void*, GLenum))                                                   \
+    X(void, BufferSubData, (GLenum, long, long, const void*))                                                  \
     X(void, Clear, (GLbitfield))                                                                               \
     X(void, ClearColor, (GLfloat, GLfloat, GLfloat, GLfloat))                                                  \
     X(void, ClearDepthf, (GLfloat))                                                                            \

@@ -1,0 +1,218 @@
+// Runs of glBegin/glEnd batches in a headless context, as any GL must draw them: each batch's
+// own vertices, colours, material and texture, however many batches came before, whichever
+// context drew them and whichever texture was last given texels. Over the fixed-function
+// layer these catch what it keeps from one batch to the next (the uniforms the program last got,
+// the textures last bound, the place in its vertex buffer) going stale.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "Backend.h"
+#include "OffscreenSurface.h"
+#include "WindowSystem.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int side = 64;
+
+using Rgb = std::array<int, 3>;
+
+// A current context on a small headless surface, drawn in pixels: one unit a pixel.
+class BatchesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        HeadlessOptions options;
+        options.width = side;
+        options.height = side;
+        ASSERT_TRUE(OpenOffscreenSurface(options, surface));
+        PixelView();
+    }
+    void TearDown() override
+    {
+        CloseOffscreenSurface(surface);
+    }
+
+    static void PixelView()
+    {
+        glViewport(0, 0, side, side);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, side, 0, side, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    static void WholeQuad()
+    {
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0);
+        glVertex3f(0, 0, 0);
+        glTexCoord2f(1, 0);
+        glVertex3f(side, 0, 0);
+        glTexCoord2f(1, 1);
+        glVertex3f(side, side, 0);
+        glTexCoord2f(0, 1);
+        glVertex3f(0, side, 0);
+        glEnd();
+    }
+
+    static std::vector<Rgb> Picture()
+    {
+        std::vector<GLubyte> rgba(size_t(side) * side * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        std::vector<Rgb> out;
+        for (size_t i = 0; i < rgba.size(); i += 4) out.push_back({rgba[i], rgba[i + 1], rgba[i + 2]});
+        return out;
+    }
+    static Rgb Middle() { return Picture()[size_t(side / 2) * side + side / 2]; }
+
+    OffscreenSurface surface;
+};
+
+// A pixel's colour, by where it is, for the point drawn on it.
+Rgb PointColor(int x, int y, int pass)
+{
+    return {x * 4, y * 4, pass == 1 ? 200 : 40};
+}
+
+// One point on every pixel, each in a batch of its own (pass 0 and 2), or all in one (pass 1).
+void DrawPoints(int pass)
+{
+    if (pass == 1) glBegin(GL_POINTS);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            if (pass != 1) glBegin(GL_POINTS);
+            const Rgb c = PointColor(x, y, pass);
+            glColor3ub(GLubyte(c[0]), GLubyte(c[1]), GLubyte(c[2]));
+            glVertex3f(x + 0.5f, y + 0.5f, 0);
+            if (pass != 1) glEnd();
+        }
+    }
+    if (pass == 1) glEnd();
+}
+
+// Lit by nothing but the material's own emission: the picture is that colour.
+void Emitting(const float* color)
+{
+    const float none[4] = {0, 0, 0, 1};
+    glEnable(GL_LIGHTING);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, none);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, color);
+}
+
+// A one-texel texture of this colour on the bound name.
+void OneTexel(const Rgb& c)
+{
+    const GLubyte texel[3] = {GLubyte(c[0]), GLubyte(c[1]), GLubyte(c[2])};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, texel);
+}
+
+}  // namespace
+
+// Thousands of batches one after another, one large one among them: every point where it was
+// put, in its own colour (the layer's vertex buffer fills up, grows and starts over meanwhile).
+TEST_F(BatchesTest, EveryBatchDrawsItsOwnVerticesHoweverManyCameBefore)
+{
+    for (int pass = 0; pass < 3; ++pass) {
+        DrawPoints(pass);
+        const std::vector<Rgb> picture = Picture();
+        int wrong = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                if (picture[size_t(y) * side + x] != PointColor(x, y, pass) && wrong++ < 5)
+                    ADD_FAILURE() << "pass " << pass << ": pixel " << x << "," << y << " is "
+                                  << picture[size_t(y) * side + x][0] << " " << picture[size_t(y) * side + x][1]
+                                  << " " << picture[size_t(y) * side + x][2];
+        EXPECT_EQ(wrong, 0) << "pass " << pass;
+    }
+}
+
+// Two contexts given the same state draw the same, whether the second is another context next to
+// the first or the first deleted and made anew: neither takes the other's program for its own.
+TEST_F(BatchesTest, EachContextDrawsWithItsOwnState)
+{
+    const float red[4] = {1, 0, 0, 1};
+    for (bool anew : {false, true}) {
+        SCOPED_TRACE(anew ? "the first context deleted and made anew" : "a second context");
+        ASSERT_TRUE(RenewOffscreenContext(surface));
+        PixelView();
+        glColor3f(0, 0, 1);
+        Emitting(red);
+        WholeQuad();
+        EXPECT_EQ(Middle(), (Rgb{255, 0, 0}));
+
+        HGLRC second = surface.rc;
+        if (anew) {
+            ASSERT_TRUE(RenewOffscreenContext(surface));
+        } else {
+            second = CreateGLContext(surface.dc);
+            ASSERT_NE(second, nullptr);
+            ASSERT_TRUE(MakeGLContextCurrent(surface.dc, second));
+        }
+        PixelView();
+        glColor3f(0, 0, 1);
+        WholeQuad();
+        EXPECT_EQ(Middle(), (Rgb{0, 0, 255})) << "unlit, in the vertices' colour";
+        Emitting(red);
+        WholeQuad();
+        EXPECT_EQ(Middle(), (Rgb{255, 0, 0}));
+        if (!anew) {
+            ASSERT_TRUE(MakeGLContextCurrent(surface.dc, surface.rc));
+            DeleteGLContext(second);
+            const float green[4] = {0, 1, 0, 1};
+            glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, green);
+            WholeQuad();
+            EXPECT_EQ(Middle(), (Rgb{0, 255, 0})) << "the first context again";
+        }
+    }
+}
+
+// Texels given to a texture between draws land on that texture, whichever unit drew last: the
+// first unit's texture given new texels after the second unit drew with its own.
+TEST_F(BatchesTest, TexelsGivenBetweenDrawsLandOnTheirOwnTexture)
+{
+    auto activeTexture = reinterpret_cast<PFNGLACTIVETEXTUREARBPROC>(GetGLProcAddress("glActiveTextureARB"));
+    ASSERT_NE(activeTexture, nullptr);
+    GLuint first = 0, second = 0;
+    glGenTextures(1, &first);
+    glBindTexture(GL_TEXTURE_2D, first);
+    OneTexel({255, 0, 0});
+    activeTexture(GL_TEXTURE1);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glGenTextures(1, &second);
+    glBindTexture(GL_TEXTURE_2D, second);
+    OneTexel({0, 0, 255});
+    WholeQuad();
+    EXPECT_EQ(Middle(), (Rgb{0, 0, 255}));
+
+    activeTexture(GL_TEXTURE0);
+    OneTexel({0, 255, 0});
+    WholeQuad();
+    EXPECT_EQ(Middle(), (Rgb{0, 0, 255})) << "the second unit's texture kept its texel";
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    activeTexture(GL_TEXTURE1);
+    glDisable(GL_TEXTURE_2D);
+    WholeQuad();
+    EXPECT_EQ(Middle(), (Rgb{0, 255, 0})) << "the first unit's texture has its new texel";
+    // The second unit's texture given a new texel, not drawn: the first unit draws its own still.
+    glBindTexture(GL_TEXTURE_2D, second);
+    OneTexel({255, 255, 255});
+    WholeQuad();
+    EXPECT_EQ(Middle(), (Rgb{0, 255, 0}));
+}
