@@ -337,11 +337,12 @@ NO_WEBGL_FOR_FIRST_RUN = """
 # GO!); the show's start (the pictures' loading). After OK the program goes on: to its end and
 # the card of a fresh start, or into the show.
 MESSAGE_BOXES = [
-    # (what, before main, extra script, GO! first, the box's text, after OK)
-    ("no data folder", "m => m.FS.rename('/data', '/data-gone')", "", False, "No data/ folder", "card"),
-    ("no WebGL context", "m => {}", NO_WEBGL_FOR_FIRST_RUN, True, "Could not create an OpenGL context", "card"),
+    # (what, before main, extra script, GO! first, the box's text, closed by, after OK)
+    ("no data folder", "m => m.FS.rename('/data', '/data-gone')", "", False, "No data/ folder", "Escape", "card"),
+    ("no WebGL context", "m => {}", NO_WEBGL_FOR_FIRST_RUN, True, "Could not create an OpenGL context", "click",
+     "card"),
     ("a bad picture", "m => m.FS.writeFile('/data/02.jpg', 'not a picture')", "", True,
-     "Failed to load data...", "show"),
+     "Failed to load data...", "Enter", "show"),
 ]
 
 
@@ -364,11 +365,11 @@ def case_messagebox(build, site_dir):
         time.sleep(1)
         if page.evaluate("window.tarnisTestRun") != 1:
             fail("a bad start option started the player %d times" % page.evaluate("window.tarnisTestRun"))
-    print("messagebox: %s: each box shown, and the program went on after OK; a bad start option said: %s"
-          % (", ".join(case[0] for case in MESSAGE_BOXES), shown))
+    print("messagebox: %s: each box shown, closed, and the program went on; a bad start option said: %s"
+          % (", ".join("%s (closed by %s)" % (case[0], case[5]) for case in MESSAGE_BOXES), shown))
 
 
-def message_box(browser, site, before, extra, go_first, text, after):
+def message_box(browser, site, before, extra, go_first, text, closed_by, after):
     """What went wrong with one of MESSAGE_BOXES, or None."""
     box_open = "(document.getElementById('message') || {}).open"
     page = browser.open("about:blank")
@@ -380,10 +381,18 @@ def message_box(browser, site, before, extra, go_first, text, after):
     shown = page.evaluate("document.querySelector('#message p').textContent")
     if text not in shown:
         return "the box says %r, not %r" % (shown, text)
-    x, y = page.evaluate("""(() => { const r = document.querySelector('#message button')
-        .getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()""")
-    page.click(x, y)
-    page.wait_for("!" + box_open, timeout=30)
+    if closed_by == "click":
+        x, y = page.evaluate("""(() => { const r = document.querySelector('#message button')
+            .getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()""")
+        page.click(x, y)
+    else:
+        # As a dialog's keys: Enter presses its OK, Escape closes it.
+        page.key(closed_by, key_code={"Enter": 13, "Escape": 27}[closed_by],
+                 text="\r" if closed_by == "Enter" else None)
+    try:
+        page.wait_for("!" + box_open, timeout=30)
+    except TimeoutError:
+        return "the box stays open after %s" % closed_by
     if after == "card":
         card_go_button(page)
         if page.evaluate("window.tarnisTestRun") != 2:

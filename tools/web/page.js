@@ -201,6 +201,9 @@ function sendKey(down, key, character, shift) {
 for (const type of ["keydown", "keyup"]) {
   window.addEventListener(type, e => {
     if (capturing) return;
+    // An open message box takes the keys as any dialog does (Enter or Space presses OK, Escape
+    // closes it); the program waits behind it.
+    if (document.getElementById("message").open) return;
     ensureAudio();
     const key = virtualKey(e);
     if (!key) return;
