@@ -155,7 +155,7 @@ TEST_F(BatchesTest, EachContextDrawsWithItsOwnState)
         WholeQuad();
         EXPECT_EQ(Middle(), (Rgb{255, 0, 0}));
 
-        HGLRC second = surface.rc;
+        platform::HGLRC second = surface.rc;
         if (anew) {
             ASSERT_TRUE(RenewOffscreenContext(surface));
         } else {
