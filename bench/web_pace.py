@@ -41,6 +41,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
 import chromium  # noqa: E402
+import web_test  # noqa: E402
 
 # Set on the page before its own script: when the card is there, when GO! was pressed, when the
 # show's first frame was drawn, on the page's clock (0 at the navigation's start). The player
@@ -107,12 +108,7 @@ def one_visit(site, timeout=300):
         page = browser.open("about:blank")
         page.send("Page.addScriptToEvaluateOnNewDocument", {"source": MARKS})
         page.navigate(site.url("index.html"))
-        x, y = page.wait_for("""(() => {
-            const f = document.querySelector('canvas.form');
-            if (!f || f.style.display === 'none' || !window.tarnisCard) return null;
-            const r = f.getBoundingClientRect(), g = window.tarnisCard.go;
-            return [r.left + (g[0] + g[2] / 2) * r.width / f.width, r.top + (g[1] + g[3] / 2) * r.height / f.height];
-        })()""", timeout=timeout, interval=0.05)
+        x, y = web_test.card_go_button(page, timeout=timeout, interval=0.05)
         page.wait_for("window.tarnisBenchMarks.card !== undefined", timeout=timeout, interval=0.05)
         page.click(x, y)
         page.wait_for("window.tarnisBenchMarks.firstFrame !== undefined", timeout=timeout, interval=0.05)
@@ -183,12 +179,7 @@ def one_show(site, scene, turns, timeout=300):
         page = browser.open("about:blank")
         page.send("Page.addScriptToEvaluateOnNewDocument", {"source": TURNS % turns})
         page.navigate(site.url("index.html" + ("?scene=" + scene if scene else "")))
-        x, y = page.wait_for("""(() => {
-            const f = document.querySelector('canvas.form');
-            if (!f || f.style.display === 'none' || !window.tarnisCard) return null;
-            const r = f.getBoundingClientRect(), g = window.tarnisCard.go;
-            return [r.left + (g[0] + g[2] / 2) * r.width / f.width, r.top + (g[1] + g[3] / 2) * r.height / f.height];
-        })()""", timeout=timeout, interval=0.05)
+        x, y = web_test.card_go_button(page, timeout=timeout, interval=0.05)
         page.click(x, y)
         page.wait_for("window.tarnisTurns.busy.length >= %d" % turns, timeout=timeout, interval=0.5)
         t = page.evaluate("window.tarnisTurns")

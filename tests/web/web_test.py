@@ -224,15 +224,15 @@ def canvas_colours(page):
     return len(seen)
 
 
-def card_go_button(page):
-    """The page coordinates of the card's GO! button: the card's canvas, and the button's place
-    on it (from the program: tarnisCard)."""
+def card_go_button(page, timeout=120, interval=0.2):
+    """The page coordinates of the card's GO! button, once the card is there: the card's canvas,
+    and the button's place on it (from the program: tarnisCard)."""
     return page.wait_for("""(() => {
         const f = document.querySelector('canvas.form');
         if (!f || f.style.display === 'none' || !window.tarnisCard) return null;
         const r = f.getBoundingClientRect(), g = window.tarnisCard.go;
         return [r.left + (g[0] + g[2] / 2) * r.width / f.width, r.top + (g[1] + g[3] / 2) * r.height / f.height];
-    })()""", timeout=120)
+    })()""", timeout=timeout, interval=interval)
 
 
 def start_show(page, tap=False):
