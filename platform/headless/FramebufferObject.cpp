@@ -2,9 +2,6 @@
 // GLES 3.0, ARB_framebuffer_object before).
 #include "FramebufferObject.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
 #include <GL/gl.h>
 #include <GL/glext.h>
 

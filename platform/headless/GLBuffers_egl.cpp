@@ -46,11 +46,6 @@ EGLConfig ConfigWithDepth(int depth)
     return nullptr;
 }
 
-void* Lookup(const char* name)
-{
-    return reinterpret_cast<void*>(eglGetProcAddress(name));
-}
-
 }  // namespace
 
 bool OpenHeadlessGL()
@@ -120,7 +115,7 @@ bool MakeHeadlessCurrent(HeadlessBuffer* buffer, void* context)
     bool fresh = false;
     if (made && context && DrawsOnGLES())
         made = BindFramebufferObject(buffer->drawn, context, buffer->width, buffer->height, GL_RGB8, buffer->depthBits,
-                                     Lookup, fresh);
+                                     HeadlessProcAddress, fresh);
     if (made) GLContextMadeCurrent(context);
     return made;
 }

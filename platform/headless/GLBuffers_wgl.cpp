@@ -103,17 +103,13 @@ int PbufferFormat(int depthBits)
     return best;
 }
 
-void* Lookup(const char* name)
-{
-    return SDL_GL_GetProcAddress(name);
-}
-
 // Binds the buffer's framebuffer object in the current context; a fresh one starts with its size
 // as viewport and scissor box.
 bool BindFramebufferObject(HeadlessBuffer& b, void* context)
 {
     bool made = false;
-    if (!BindFramebufferObject(b.drawn, context, b.width, b.height, GL_RGBA8, b.depthBits, Lookup, made)) return false;
+    if (!BindFramebufferObject(b.drawn, context, b.width, b.height, GL_RGBA8, b.depthBits, HeadlessProcAddress, made))
+        return false;
     if (made) {
         glViewport(0, 0, b.width, b.height);
         glScissor(0, 0, b.width, b.height);
