@@ -5,8 +5,9 @@
 # name may ask for another architecture itself: libsdl2-dev:arm64. Sourced, not run: it defines
 #   packages_missing PACKAGE...  prints those not installed, one a line (one dpkg query for all)
 #   packages_sources PACKAGE...  prints each one's source package as NAME=VERSION, one a line in
-#                                the order given; when any is missing, names them on standard
-#                                error (prefixed with the running script's name) and fails
+#                                dpkg's order (by package name: the library caches' keys are made
+#                                of this list); when any is missing, names them on standard error
+#                                (prefixed with the running script's name) and fails
 hostArch=$(dpkg --print-architecture)
 
 # packages_read PACKAGE...: what dpkg has installed of these names, in any architecture, in
@@ -44,7 +45,7 @@ packages_missing() {
 packages_sources() {
     local p key lacking=() named=()
     packages_read "$@"
-    for p in "$@"; do
+    for p in $(printf '%s\n' "$@" | LC_ALL=C sort); do
         if packages_key "$p"; then named+=("${installedSource[$key]}"); else lacking+=("$p"); fi
     done
     if [ ${#lacking[@]} -gt 0 ]; then
