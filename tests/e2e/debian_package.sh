@@ -31,8 +31,8 @@ grep -qx "License: MIT" "$work/copyright" && grep -q "^ Permission is hereby gra
 
 dpkg-deb -x "$deb" "$work/root"
 mkdir "$work/empty" "$work/built"
-(cd "$work/empty" && "$work/root/usr/bin/tarnis-capture" --size 96x72 --frames 300 --png . --shots 300 \
+(cd "$work/empty" && "${emulator[@]}" "$work/root/usr/bin/tarnis-capture" --size 96x72 --frames 300 --png . --shots 300 \
     >"$work/run.log" 2>&1) || fail "the unpacked capture tool" "$work/run.log"
-"$build/tools/capture/tarnis-capture" --size 96x72 --frames 300 --png "$work/built" --shots 300 >/dev/null 2>&1
+"${emulator[@]}" "$build/tools/capture/tarnis-capture" --size 96x72 --frames 300 --png "$work/built" --shots 300 >/dev/null 2>&1
 cmp -s "$work/empty/frame-00300.png" "$work/built/frame-00300.png" || fail "the unpacked tool's frame differs"
 echo "ok: $(basename "$deb"), $(wc -l <"$work/got") files, lintian clean"
