@@ -11,8 +11,16 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out") >"$work/cpack.log" 2>&1 ||
     fail "cpack" "$work/cpack.log"
-deb="$work/out/tarnis_${version}_amd64.deb"
+# Named for its programs' architecture (a cross build's, not this machine's).
+machine=$(file -b "$build/tools/capture/tarnis-capture")
+case "$machine" in
+*x86-64*) arch=amd64 ;;
+*aarch64*) arch=arm64 ;;
+*) fail "no package architecture known for programs of this machine: $machine" ;;
+esac
+deb="$work/out/tarnis_${version}_${arch}.deb"
 [ -f "$deb" ] || fail "no $(basename "$deb")" "$work/cpack.log"
+dpkg-deb -f "$deb" Architecture | grep -qx "$arch" || fail "the package's architecture is not $arch"
 
 source "$(dirname "$0")/lib/installed_files.sh"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' | sort >"$work/got"
