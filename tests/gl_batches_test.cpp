@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Backend.h"
+#include "DrawingGL.h"
 #include "OffscreenSurface.h"
 #include "WindowSystem.h"
 
@@ -76,6 +77,15 @@ protected:
         return out;
     }
     static Rgb Middle() { return Picture()[size_t(side / 2) * side + side / 2]; }
+
+    // A function of the GLES underneath the layer, by name (the backend's, not the layer's).
+    template <typename F>
+    F Underneath(const char* name)
+    {
+        auto f = reinterpret_cast<F>(surface.backend->GetGLProcAddress(name));
+        if (!f) ADD_FAILURE() << "the driver has no " << name;
+        return f;
+    }
 
     OffscreenSurface surface;
 };
@@ -215,4 +225,291 @@ TEST_F(BatchesTest, TexelsGivenBetweenDrawsLandOnTheirOwnTexture)
     OneTexel({255, 255, 255});
     WholeQuad();
     EXPECT_EQ(Middle(), (Rgb{0, 255, 0}));
+}
+
+// A browser takes a context's objects away and gives it back empty: nothing is drawn while it is
+// lost, and after it is restored the same drawing gives the same pixels, textures included (one
+// of them given its texels while the context was lost), with the state GLES keeps (scissor) kept.
+TEST_F(BatchesTest, DrawingGoesOnAfterTheContextIsLostAndRestored)
+{
+    if (!DrawsOnGLES()) GTEST_SKIP() << "the system's GL never loses a context";
+    // Two textures of four texels each, side by side, in a scissor box.
+    auto twoByTwo = [](GLuint name, GLubyte shade) {
+        const GLubyte texels[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, shade, shade, shade};
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+    };
+    GLuint textures[2];
+    glGenTextures(2, textures);
+    twoByTwo(textures[0], 255);
+    twoByTwo(textures[1], 90);
+    glScissor(4, 0, side - 8, side);
+    glEnable(GL_SCISSOR_TEST);
+    auto draw = [&](GLuint left, GLuint right) {
+        glClearColor(0.2f, 0.2f, 0.2f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_TEXTURE_2D);
+        glColor3f(1, 1, 0.5f);
+        for (int half = 0; half < 2; ++half) {
+            glBindTexture(GL_TEXTURE_2D, half ? right : left);
+            const float x0 = half * side / 2.0f, x1 = x0 + side / 2.0f;
+            glBegin(GL_QUADS);
+            glTexCoord2f(0, 0), glVertex3f(x0, 0, 0);
+            glTexCoord2f(1, 0), glVertex3f(x1, 0, 0);
+            glTexCoord2f(1, 1), glVertex3f(x1, side, 0);
+            glTexCoord2f(0, 1), glVertex3f(x0, side, 0);
+            glEnd();
+        }
+        glDisable(GL_TEXTURE_2D);
+    };
+    draw(textures[0], textures[1]);
+    const std::vector<Rgb> before = Picture();
+    ASSERT_EQ(before[0], (Rgb{0, 0, 0})) << "outside the scissor box";
+    ASSERT_EQ(before[size_t(side / 8) * side + side / 8], (Rgb{255, 0, 0}));
+
+    void* context = surface.rc->context;
+    GLContextLost(context);
+    // Lost: what is drawn now lands nowhere, and a texture can still be made and given texels.
+    glColor3f(1, 1, 1);
+    WholeQuad();
+    GLuint late = 0;
+    glGenTextures(1, &late);
+    EXPECT_NE(late, 0u);
+    twoByTwo(late, 30);
+    auto readPixels = Underneath<void(APIENTRY*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*)>("glReadPixels");
+    std::vector<GLubyte> rgba(size_t(side) * side * 4);
+    readPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    const size_t middle = size_t(side / 2) * side + side / 2;
+    EXPECT_EQ((Rgb{rgba[4 * middle], rgba[4 * middle + 1], rgba[4 * middle + 2]}), before[middle])
+        << "drawn on a lost context";
+    // The browser takes every object away.
+    Underneath<PFNGLUSEPROGRAMPROC>("glUseProgram")(0);
+    Underneath<PFNGLBINDVERTEXARRAYPROC>("glBindVertexArray")(0);
+    auto deleteProgram = Underneath<PFNGLDELETEPROGRAMPROC>("glDeleteProgram");
+    auto deleteShader = Underneath<PFNGLDELETESHADERPROC>("glDeleteShader");
+    auto isProgram = Underneath<PFNGLISPROGRAMPROC>("glIsProgram");
+    for (GLuint name = 1; name < 64; ++name) {
+        if (isProgram(name)) deleteProgram(name);
+        else deleteShader(name);
+        Underneath<PFNGLDELETEVERTEXARRAYSPROC>("glDeleteVertexArrays")(1, &name);
+        Underneath<PFNGLDELETEBUFFERSPROC>("glDeleteBuffers")(1, &name);
+        Underneath<void(APIENTRY*)(GLsizei, const GLuint*)>("glDeleteTextures")(1, &name);
+    }
+    auto getError = Underneath<GLenum(APIENTRY*)()>("glGetError");
+    while (getError() != GL_NO_ERROR) {
+    }
+
+    GLContextRestored(context);
+    draw(textures[0], textures[1]);
+    const std::vector<Rgb> after = Picture();
+    int wrong = 0;
+    for (size_t i = 0; i < after.size(); ++i) wrong += after[i] != before[i];
+    EXPECT_EQ(wrong, 0) << "pixels differ after the context was restored; one of them is " << after[side + 8][0]
+                        << " " << after[side + 8][1] << " " << after[side + 8][2];
+    draw(late, late);
+    EXPECT_EQ(Picture()[size_t(3 * side / 4) * side + 3 * side / 4], (Rgb{30, 30, 15}))
+        << "the texture given texels while the context was lost";
+}
+
+namespace {
+
+// A state change between two overlapping batches: `before` runs ahead of the first, `change`
+// between the two.
+struct Change {
+    const char* name;
+    void (*before)();
+    void (*change)();
+};
+
+void NoSetUp() {}
+
+void Lit()
+{
+    const float emission[4] = {0.3f, 0.5f, 0.1f, 1}, none[4] = {0, 0, 0, 1};
+    glEnable(GL_LIGHTING);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, none);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
+}
+
+// A 2x2 texture of four colours, nearest, on the bound name, its texels shaded by `shade`.
+void FourTexels(GLubyte shade)
+{
+    const GLubyte texels[12] = {255, shade, 0, 0, 255, shade, shade, 0, 255, 200, 200, shade};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+}
+
+void Textured()
+{
+    glBindTexture(GL_TEXTURE_2D, 1);
+    FourTexels(0);
+    glBindTexture(GL_TEXTURE_2D, 2);
+    FourTexels(120);
+    glBindTexture(GL_TEXTURE_2D, 1);
+    glEnable(GL_TEXTURE_2D);
+}
+
+const Change changes[] = {
+    {"the current colour", NoSetUp, [] { glColor3f(0.1f, 0.6f, 0.3f); }},
+    {"the modelview matrix", NoSetUp, [] { glTranslatef(3, 2, 0); }},
+    {"the projection matrix", NoSetUp,
+     [] {
+         glMatrixMode(GL_PROJECTION);
+         glScalef(0.8f, 1.1f, 1);
+         glMatrixMode(GL_MODELVIEW);
+     }},
+    {"blending", NoSetUp,
+     [] {
+         glEnable(GL_BLEND);
+         glBlendFunc(GL_ONE, GL_ONE);
+     }},
+    {"the blend function", [] { glEnable(GL_BLEND); }, [] { glBlendFunc(GL_SRC_ALPHA, GL_ONE); }},
+    {"the depth test", [] { glEnable(GL_DEPTH_TEST); }, [] { glDepthFunc(GL_GREATER); }},
+    {"the depth mask",
+     [] {
+         // The first batch's depth keeps the second from the overlap.
+         glEnable(GL_DEPTH_TEST);
+         glClearDepth(0);
+         glClear(GL_DEPTH_BUFFER_BIT);
+         glDepthFunc(GL_GREATER);
+     },
+     [] { glDepthMask(GL_FALSE); }},
+    {"the scissor box",
+     [] {
+         glEnable(GL_SCISSOR_TEST);
+         glScissor(0, 0, side, side);
+     },
+     [] { glScissor(10, 12, 30, 20); }},
+    {"the viewport", NoSetUp, [] { glViewport(0, 0, side / 2, side / 3); }},
+    {"culling", [] { glCullFace(GL_FRONT); }, [] { glEnable(GL_CULL_FACE); }},
+    {"the colour mask", NoSetUp, [] { glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_TRUE); }},
+    {"a clear", NoSetUp, [] { glClear(GL_COLOR_BUFFER_BIT); }},
+    {"the shade model", NoSetUp, [] { glShadeModel(GL_FLAT); }},
+    {"lighting", NoSetUp, Lit},
+    {"the material", Lit,
+     [] {
+         const float emission[4] = {0.9f, 0.1f, 0.6f, 1};
+         glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
+     }},
+    {"the colour, tracked by the material",
+     [] {
+         Lit();
+         glEnable(GL_COLOR_MATERIAL);
+         glColorMaterial(GL_FRONT_AND_BACK, GL_EMISSION);
+     },
+     [] { glColor3f(0.1f, 0.6f, 0.3f); }},
+    {"fog", NoSetUp,
+     [] {
+         const float color[4] = {0.9f, 0.9f, 0.2f, 1};
+         glEnable(GL_FOG);
+         glFogi(GL_FOG_MODE, GL_LINEAR);
+         glFogf(GL_FOG_START, -1);  // the first batch, at depth 0, half fogged
+         glFogf(GL_FOG_END, 1);
+         glFogfv(GL_FOG_COLOR, color);
+     }},
+    {"the texture bound", Textured, [] { glBindTexture(GL_TEXTURE_2D, 2); }},
+    {"the texture environment", Textured, [] { glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE); }},
+    {"the texture matrix", Textured,
+     [] {
+         glMatrixMode(GL_TEXTURE);
+         glTranslatef(0.5f, 0, 0);
+         glMatrixMode(GL_MODELVIEW);
+     }},
+    {"texels given to the texture drawn", Textured, [] { FourTexels(250); }},
+    {"the texture deleted", Textured,
+     [] {
+         const GLuint name = 1;
+         glDeleteTextures(1, &name);
+     }},
+    {"texturing",
+     [] {
+         Textured();
+         glDisable(GL_TEXTURE_2D);
+     },
+     [] { glEnable(GL_TEXTURE_2D); }},
+};
+
+// Two quads overlapping in the middle, each with its own colours at its corners; the first at
+// depth 0, the second nearer.
+void FirstBatch()
+{
+    glBegin(GL_QUADS);
+    glColor3f(0.8f, 0.2f, 0.1f), glTexCoord2f(0, 0), glVertex3f(2, 3, 0);
+    glColor3f(0.7f, 0.4f, 0.1f), glTexCoord2f(1, 0), glVertex3f(42, 3, 0);
+    glColor3f(0.9f, 0.2f, 0.5f), glTexCoord2f(1, 1), glVertex3f(42, 60, 0);
+    glColor3f(0.6f, 0.1f, 0.3f), glTexCoord2f(0, 1), glVertex3f(2, 60, 0);
+    glEnd();
+}
+void SecondBatch()
+{
+    glBegin(GL_TRIANGLE_STRIP);
+    glTexCoord2f(0, 0), glVertex3f(22, 8, 0.5f);
+    glColor3f(0.2f, 0.9f, 0.4f), glTexCoord2f(1, 0), glVertex3f(62, 8, 0.5f);
+    glTexCoord2f(0, 1), glVertex3f(22, 56, 0.5f);
+    glColor3f(0.3f, 0.3f, 0.9f), glTexCoord2f(1, 1), glVertex3f(62, 56, 0.5f);
+    glEnd();
+}
+
+}  // namespace
+
+// Whatever changes between two batches, they draw as when each is drawn on its own (the layer
+// may draw them in one call only when the change does not touch what the first one gives).
+TEST_F(BatchesTest, TwoBatchesDrawTheSameWhetherTheFirstIsDrawnAtOnceOrHeldBack)
+{
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        std::vector<Rgb> pictures[2];
+        for (bool apart : {true, false}) {
+            ASSERT_TRUE(RenewOffscreenContext(surface));
+            PixelView();
+            glClearColor(0.2f, 0.3f, 0.4f, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            change.before();
+            FirstBatch();
+            if (apart) {
+                // A read-back: the first batch is drawn now.
+                GLubyte pixel[4];
+                glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+            }
+            change.change();
+            SecondBatch();
+            pictures[apart] = Picture();
+        }
+        int wrong = 0;
+        for (size_t i = 0; i < pictures[0].size(); ++i) wrong += pictures[0][i] != pictures[1][i];
+        EXPECT_EQ(wrong, 0) << "pixels differ when the first batch is held back";
+    }
+}
+
+// Batches that differ in their vertices only (colours, positions) are drawn together: thousands
+// of one-point batches in a few calls.
+TEST_F(BatchesTest, BatchesThatDifferInTheirVerticesOnlyAreDrawnTogether)
+{
+    if (!DrawsOnGLES()) GTEST_SKIP() << "the system's GL draws every batch itself";
+    const GLLayerCounts start = GLLayerTotals();
+    DrawPoints(0);
+    Picture();
+    const long long draws = GLLayerTotals().draws - start.draws;
+    EXPECT_GE(draws, 1);
+    EXPECT_LE(draws, 4) << "draw calls for " << side * side << " one-point batches";
+}
+
+// The window system's swap shows the frame with its last batch: the layer draws what it held back
+// before the swap, with nothing read back through it.
+TEST_F(BatchesTest, TheSwapShowsTheFrameWithItsLastBatch)
+{
+    glColor3f(0, 1, 0);
+    WholeQuad();
+    ASSERT_TRUE(SwapBuffers(surface.dc));
+    // Read from the driver itself: a read through the layer would draw what it holds first.
+    auto readPixels =
+        Underneath<void(APIENTRY*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*)>("glReadPixels");
+    GLubyte rgba[4] = {0, 0, 0, 0};
+    readPixels(side / 2, side / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    EXPECT_EQ((Rgb{rgba[0], rgba[1], rgba[2]}), (Rgb{0, 255, 0}));
 }

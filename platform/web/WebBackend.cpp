@@ -19,6 +19,7 @@
 
 #include "Backend.h"
 #include "Controls.h"
+#include "DrawingGL.h"
 #include "WebGLContext.h"
 
 using namespace platform;
@@ -207,6 +208,7 @@ public:
     bool SwapBuffers(HDC dc) override
     {
         if (!dc || dc->form != glForm || !glContext) return false;
+        GLFlushQueued();  // the layer's last batches belong to this frame
         PageFrameShown(++framesShown);
         return true;
     }
