@@ -11,6 +11,12 @@ bool DrawsOnGLES();
 // is current (null: none) and which one is gone.
 void GLContextMadeCurrent(void* context);
 void GLContextDeleted(void* context);
+// A browser can take a context's objects away (a lost WebGL context): the layer forgets them
+// without deleting anything, and draws nothing on that context until it is restored.
+void GLContextLost(void* context);
+// The context is back, empty: the layer makes its programs, vertex array and buffers again and
+// uploads every texture again from its own copies, so drawing goes on as before the loss.
+void GLContextRestored(void* context);
 // The layer's own entry point of that name (glActiveTextureARB, ...); null where the program
 // draws on the system's GL, which is asked instead.
 void* LayerGLProcAddress(const char* name);
