@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Backend.h"
+#include "DrawingGL.h"
 #include "OffscreenSurface.h"
 #include "WindowSystem.h"
 
@@ -76,6 +77,15 @@ protected:
         return out;
     }
     static Rgb Middle() { return Picture()[size_t(side / 2) * side + side / 2]; }
+
+    // A function of the GLES underneath the layer, by name (the backend's, not the layer's).
+    template <typename F>
+    F Underneath(const char* name)
+    {
+        auto f = reinterpret_cast<F>(surface.backend->GetGLProcAddress(name));
+        if (!f) ADD_FAILURE() << "the driver has no " << name;
+        return f;
+    }
 
     OffscreenSurface surface;
 };
@@ -215,4 +225,91 @@ TEST_F(BatchesTest, TexelsGivenBetweenDrawsLandOnTheirOwnTexture)
     OneTexel({255, 255, 255});
     WholeQuad();
     EXPECT_EQ(Middle(), (Rgb{0, 255, 0}));
+}
+
+// A browser takes a context's objects away and gives it back empty: nothing is drawn while it is
+// lost, and after it is restored the same drawing gives the same pixels, textures included (one
+// of them given its texels while the context was lost), with the state GLES keeps (scissor) kept.
+TEST_F(BatchesTest, DrawingGoesOnAfterTheContextIsLostAndRestored)
+{
+    if (!DrawsOnGLES()) GTEST_SKIP() << "the system's GL never loses a context";
+    // Two textures of four texels each, side by side, in a scissor box.
+    auto twoByTwo = [](GLuint name, GLubyte shade) {
+        const GLubyte texels[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, shade, shade, shade};
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+    };
+    GLuint textures[2];
+    glGenTextures(2, textures);
+    twoByTwo(textures[0], 255);
+    twoByTwo(textures[1], 90);
+    glScissor(4, 0, side - 8, side);
+    glEnable(GL_SCISSOR_TEST);
+    auto draw = [&](GLuint left, GLuint right) {
+        glClearColor(0.2f, 0.2f, 0.2f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_TEXTURE_2D);
+        glColor3f(1, 1, 0.5f);
+        for (int half = 0; half < 2; ++half) {
+            glBindTexture(GL_TEXTURE_2D, half ? right : left);
+            const float x0 = half * side / 2.0f, x1 = x0 + side / 2.0f;
+            glBegin(GL_QUADS);
+            glTexCoord2f(0, 0), glVertex3f(x0, 0, 0);
+            glTexCoord2f(1, 0), glVertex3f(x1, 0, 0);
+            glTexCoord2f(1, 1), glVertex3f(x1, side, 0);
+            glTexCoord2f(0, 1), glVertex3f(x0, side, 0);
+            glEnd();
+        }
+        glDisable(GL_TEXTURE_2D);
+    };
+    draw(textures[0], textures[1]);
+    const std::vector<Rgb> before = Picture();
+    ASSERT_EQ(before[0], (Rgb{0, 0, 0})) << "outside the scissor box";
+    ASSERT_EQ(before[size_t(side / 8) * side + side / 8], (Rgb{255, 0, 0}));
+
+    void* context = surface.rc->context;
+    GLContextLost(context);
+    // Lost: what is drawn now lands nowhere, and a texture can still be made and given texels.
+    glColor3f(1, 1, 1);
+    WholeQuad();
+    GLuint late = 0;
+    glGenTextures(1, &late);
+    EXPECT_NE(late, 0u);
+    twoByTwo(late, 30);
+    auto readPixels = Underneath<void(APIENTRY*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*)>("glReadPixels");
+    std::vector<GLubyte> rgba(size_t(side) * side * 4);
+    readPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    const size_t middle = size_t(side / 2) * side + side / 2;
+    EXPECT_EQ((Rgb{rgba[4 * middle], rgba[4 * middle + 1], rgba[4 * middle + 2]}), before[middle])
+        << "drawn on a lost context";
+    // The browser takes every object away.
+    Underneath<PFNGLUSEPROGRAMPROC>("glUseProgram")(0);
+    Underneath<PFNGLBINDVERTEXARRAYPROC>("glBindVertexArray")(0);
+    auto deleteProgram = Underneath<PFNGLDELETEPROGRAMPROC>("glDeleteProgram");
+    auto deleteShader = Underneath<PFNGLDELETESHADERPROC>("glDeleteShader");
+    auto isProgram = Underneath<PFNGLISPROGRAMPROC>("glIsProgram");
+    for (GLuint name = 1; name < 64; ++name) {
+        if (isProgram(name)) deleteProgram(name);
+        else deleteShader(name);
+        Underneath<PFNGLDELETEVERTEXARRAYSPROC>("glDeleteVertexArrays")(1, &name);
+        Underneath<PFNGLDELETEBUFFERSPROC>("glDeleteBuffers")(1, &name);
+        Underneath<void(APIENTRY*)(GLsizei, const GLuint*)>("glDeleteTextures")(1, &name);
+    }
+    auto getError = Underneath<GLenum(APIENTRY*)()>("glGetError");
+    while (getError() != GL_NO_ERROR) {
+    }
+
+    GLContextRestored(context);
+    draw(textures[0], textures[1]);
+    const std::vector<Rgb> after = Picture();
+    int wrong = 0;
+    for (size_t i = 0; i < after.size(); ++i) wrong += after[i] != before[i];
+    EXPECT_EQ(wrong, 0) << "pixels differ after the context was restored; one of them is " << after[side + 8][0]
+                        << " " << after[side + 8][1] << " " << after[side + 8][2];
+    draw(late, late);
+    EXPECT_EQ(Picture()[size_t(3 * side / 4) * side + 3 * side / 4], (Rgb{30, 30, 15}))
+        << "the texture given texels while the context was lost";
 }

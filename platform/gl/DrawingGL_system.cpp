@@ -6,6 +6,9 @@ namespace platform {
 bool DrawsOnGLES() { return false; }
 void GLContextMadeCurrent(void*) {}
 void GLContextDeleted(void*) {}
+// The system's GL never loses a context this way.
+void GLContextLost(void*) {}
+void GLContextRestored(void*) {}
 void* LayerGLProcAddress(const char*) { return nullptr; }
 
 }  // namespace platform

@@ -34,7 +34,7 @@ using Matrix = float[16];  // column-major, as GL keeps it
 
 struct MatrixStack {
     std::vector<std::array<float, 16>> below;
-    float top[16];
+    float top[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
 struct Light {
@@ -116,6 +116,9 @@ struct TextureObject {
     GLuint object = 0;  // the texture underneath, by GLES's own name
     GLint minFilter = GL_NEAREST_MIPMAP_LINEAR, magFilter = GL_LINEAR, wrapS = GL_REPEAT, wrapT = GL_REPEAT;
     std::map<int, std::pair<int, int>> levels;  // level -> width, height
+    // Each level's texels as given to GLES (tight RGBA; empty: none given): a lost context's
+    // textures are made again from them.
+    std::map<int, std::vector<GLubyte>> texels;
     GLint internalFormat = 1;
 };
 
@@ -148,6 +151,9 @@ struct Context {
     GLenum error = GL_NO_ERROR;
     // Drawing.
     bool ready = false, failed = false;
+    // A lost context has none of the layer's GLES objects any more (the names are forgotten);
+    // drawing waits until it is restored, and the objects are made again at its first use after.
+    bool lost = false, emptied = false;
     gles::Functions f;
     GLuint program = 0, vertexArray = 0, buffer = 0;
     FixedFunctionUniforms uniforms;
@@ -355,6 +361,9 @@ void SendMat4(Context& c, GLint location, const float* m)
     if (Differs(c, location, m, 16 * sizeof(float))) c.f.UniformMatrix4fv(location, 1, GL_FALSE, m);
 }
 
+bool MakeObjects(Context& c);
+void Restore(Context& c);
+
 void SetUpContext(Context& c)
 {
     c.ready = true;
@@ -369,11 +378,26 @@ void SetUpContext(Context& c)
     // A surface's context starts with the surface's size as viewport and scissor box.
     c.f.GetIntegerv(GL_VIEWPORT, c.state.viewport);
     c.f.GetIntegerv(GL_SCISSOR_BOX, c.state.scissor);
-    c.program = BuildFixedFunctionProgram(c.f, c.uniforms);
-    if (!c.program) {
+    if (!MakeObjects(c)) {
         c.failed = true;
         return;
     }
+    const char* renderer = reinterpret_cast<const char*>(c.f.GetString(GL_RENDERER));
+    c.rendererName = std::string("tarnis fixed-function layer on ") + (renderer ? renderer : "OpenGL ES");
+    const char* version = reinterpret_cast<const char*>(c.f.GetString(GL_VERSION));
+    c.versionName = std::string("1.3 (fixed-function layer on ") + (version ? version : "OpenGL ES 3.0") + ")";
+}
+
+// The layer's own GLES objects (its program, vertex array and buffer), made on an empty context:
+// a new one, or one given back after a loss.
+bool MakeObjects(Context& c)
+{
+    c.sent.clear();
+    c.boundUnderneath[0] = c.boundUnderneath[1] = 0;
+    c.activeUnderneath = 0;
+    c.bufferSize = c.bufferUsed = 0;
+    c.program = BuildFixedFunctionProgram(c.f, c.uniforms);
+    if (!c.program) return false;
     c.f.GenVertexArrays(1, &c.vertexArray);
     c.f.BindVertexArray(c.vertexArray);
     c.f.GenBuffers(1, &c.buffer);
@@ -397,17 +421,26 @@ void SetUpContext(Context& c)
     SendInt(c, c.uniforms.sampler[0], 0);
     SendInt(c, c.uniforms.sampler[1], 1);
     c.f.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const char* renderer = reinterpret_cast<const char*>(c.f.GetString(GL_RENDERER));
-    c.rendererName = std::string("tarnis fixed-function layer on ") + (renderer ? renderer : "OpenGL ES");
-    const char* version = reinterpret_cast<const char*>(c.f.GetString(GL_VERSION));
-    c.versionName = std::string("1.3 (fixed-function layer on ") + (version ? version : "OpenGL ES 3.0") + ")";
+    return true;
 }
 
+// Whether the current context keeps state the layer can use (its state and texture copies),
+// lost or not.
+bool Usable()
+{
+    Context& c = C();
+    if (!current || c.lost) return current && !c.failed;
+    if (!c.ready) SetUpContext(c);
+    return !c.failed;
+}
+
+// Whether the current context can be drawn on now: set up, not lost, its objects there.
 bool Drawable()
 {
     Context& c = C();
-    if (!current) return false;
+    if (!current || c.lost) return false;
     if (!c.ready) SetUpContext(c);
+    if (c.emptied && !c.failed) Restore(c);
     return !c.failed;
 }
 
@@ -1138,6 +1171,35 @@ void PopAttrib(Context& c)
     SendFixedState();
 }
 
+// A context given back empty after a loss, current: the layer's objects, the state GLES keeps
+// and every texture made again, as they were before the loss.
+void Restore(Context& c)
+{
+    c.emptied = false;
+    if (!MakeObjects(c)) {
+        c.failed = true;
+        return;
+    }
+    c.f.PixelStorei(GL_PACK_ALIGNMENT, c.state.packAlignment);
+    c.f.PixelStorei(GL_PACK_ROW_LENGTH, c.state.packRowLength);
+    c.f.PixelStorei(GL_PACK_SKIP_ROWS, c.state.packSkipRows);
+    c.f.PixelStorei(GL_PACK_SKIP_PIXELS, c.state.packSkipPixels);
+    SendFixedState();
+    for (auto& [name, t] : c.textures) {
+        if (t.levels.empty()) continue;
+        BindUnderneath(c, 0, TextureUnderneath(c, name));
+        c.f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.minFilter);
+        c.f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.magFilter);
+        c.f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, WrapForGLES(t.wrapS));
+        c.f.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, WrapForGLES(t.wrapT));
+        for (const auto& [level, size] : t.levels) {
+            const std::vector<GLubyte>& texels = t.texels[level];
+            c.f.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size.first, size.second, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                           texels.empty() ? nullptr : texels.data());
+        }
+    }
+}
+
 void* OwnProcAddress(const char* name);
 
 }  // namespace
@@ -1170,6 +1232,28 @@ void GLContextDeleted(void* context)
     if (current == it->second) current = nullptr;
     delete it->second;
     contexts.erase(it);
+}
+
+void GLContextLost(void* context)
+{
+    auto it = contexts.find(context);
+    if (it == contexts.end()) return;
+    Context& c = *it->second;
+    c.lost = true;
+    if (!c.ready || c.failed) return;
+    // The browser has taken the objects: their names mean nothing now, and nothing is deleted.
+    c.emptied = true;
+    c.program = c.vertexArray = c.buffer = 0;
+    for (auto& [name, t] : c.textures) t.object = 0;
+}
+
+void GLContextRestored(void* context)
+{
+    auto it = contexts.find(context);
+    if (it == contexts.end()) return;
+    it->second->lost = false;
+    // Made again at once when current, else when it is next made current.
+    if (current == it->second) Drawable();
 }
 
 void* LayerGLProcAddress(const char* name) { return OwnProcAddress(name); }
@@ -1572,14 +1656,16 @@ GLAPI_EXPORT void APIENTRY glGetTexEnviv(GLenum target, GLenum pname, GLint* v)
 }
 GLAPI_EXPORT void APIENTRY glGenTextures(GLsizei n, GLuint* names)
 {
-    if (!Drawable()) {
+    if (!Usable()) {
         for (GLsizei i = 0; i < n; ++i) names[i] = 0;
         return;
     }
     Context& c = C();
+    const bool drawable = Drawable();
     for (GLsizei i = 0; i < n; ++i) {
         names[i] = ++c.highestTextureName;
-        TextureUnderneath(c, names[i]);
+        if (drawable) TextureUnderneath(c, names[i]);
+        else c.textures[names[i]];
     }
 }
 GLAPI_EXPORT void APIENTRY glDeleteTextures(GLsizei n, const GLuint* names)
@@ -1654,14 +1740,17 @@ GLAPI_EXPORT void APIENTRY glTexImage2D(GLenum target, GLint level, GLint intern
     if (target != GL_TEXTURE_2D || border != 0 || type != GL_UNSIGNED_BYTE || Components(format) == 0)
         return SetError(GL_INVALID_ENUM);
     TextureObject* t = BoundTexture();
-    if (!t || !Drawable()) return SetError(GL_INVALID_OPERATION);
+    if (!t || !Usable()) return SetError(GL_INVALID_OPERATION);
     t->levels[level] = {width, height};
     t->internalFormat = internalFormat;
     std::vector<GLubyte> rgba;
     if (pixels) rgba = ToRGBA(width, height, format, static_cast<const GLubyte*>(pixels), internalFormat);
-    BindForUpload();
-    c.f.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   pixels ? rgba.data() : nullptr);
+    if (Drawable()) {
+        BindForUpload();
+        c.f.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                       pixels ? rgba.data() : nullptr);
+    }
+    t->texels[level] = std::move(rgba);
 }
 GLAPI_EXPORT void APIENTRY glTexImage1D(GLenum, GLint, GLint, GLsizei, GLint, GLenum, GLenum, const GLvoid*)
 {
