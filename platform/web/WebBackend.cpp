@@ -303,10 +303,6 @@ EMSCRIPTEN_KEEPALIVE void tarnis_close()
 
 namespace platform {
 
-// Stand-ins until the layer forgets and remakes its objects itself.
-__attribute__((weak)) void GLContextLost(void*) {}
-__attribute__((weak)) void GLContextRestored(void*) {}
-
 Backend* CreateLiveBackend()
 {
     return new WebBackend();
