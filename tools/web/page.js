@@ -44,6 +44,7 @@ let clockValue = 0;
 let lastPerformance = performance.now();
 let lastAudio = null;
 let shownAt = -Infinity;  // when the tab last came back
+const resumeGraceMs = 2000;
 const forms = new Map();  // id → 2D canvas of a painted form
 let glFormId = 0;
 
@@ -98,19 +99,19 @@ function frameDrawn() {
 
 window.tarnisPage = {
   // Seconds that go on with the music while it plays, with the page's clock otherwise, and
-  // stand still while the tab is hidden. Back from hidden, the music resumes a moment later
-  // (Web Audio resumes asynchronously): the clock waits for it, so show and music go on together.
+  // stand still while the tab is hidden. The music's own clock stands while its context is
+  // suspended (hidden) and goes on once it has resumed, a moment after the tab comes back: read
+  // across the gap, it brings the show exactly where the music is. Only a context that does not
+  // resume at all leaves the show to the page's clock.
   clock() {
     const now = performance.now();
     let step = 0;
-    if (document.hidden) {
-      lastAudio = null;
-    } else if (audio && processor && audio.state === "running") {
+    if (audio && processor && (audio.state === "running" || document.hidden || now - shownAt < resumeGraceMs)) {
       const t = audio.currentTime;
       step = lastAudio === null ? 0 : t - lastAudio;
       lastAudio = t;
-    } else if (audio && processor && now - shownAt < 1000) {
-      lastAudio = null;  // the music's resume is on its way
+    } else if (document.hidden) {
+      lastAudio = null;
     } else {
       step = (now - lastPerformance) / 1000;
       lastAudio = null;
@@ -353,7 +354,6 @@ window.addEventListener("resize", resizeShowCanvas);
 // from where they stood.
 document.addEventListener("visibilitychange", () => {
   lastPerformance = performance.now();
-  lastAudio = null;
   if (!document.hidden) shownAt = lastPerformance;
   lastDrawn = null;
   if (!audio) return;
