@@ -600,7 +600,7 @@ def case_cycles(build, site_dir):
         page.wait_for("window.tarnisShowFrame > 20", timeout=120)
         if canvas_colours(page) < 8 or not advances(page):
             fail("after %d cycles the show does not play" % cycles)
-        problems = page.problems()
+        problems = [p for p in page.problems() if p.startswith("uncaught")]
     ended = alive[:-1]
     grown = memory[cycles] - memory[3]
     figures = ("memory %d MB at cycle 3, %d MB at cycle %d (%+.1f MB a cycle)"

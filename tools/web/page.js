@@ -485,7 +485,9 @@ function runPlayer(module, errors) {
         releasePlayer(module);
         say("The page's options are not the player's:\n" + (programMessage(errors) || "exit code 2"));
       } else if (releasePlayer(module)) {
-        start();
+        // From a task of its own: what the new instance makes keeps the stack it was made on
+        // (an Error's frames), and this one's frames would hold the ended instance.
+        setTimeout(start, 0);
       }
     }, what => module.onAbort(what));
 }
