@@ -1,5 +1,6 @@
 // ShowState_web — what the page (tools/web/page.js) and its tests read of the running player:
-// the sequencer's step and where GO! lies on the card.
+// the sequencer's step, where GO! lies on the card and where the show stands; and the hold the
+// page puts the show in while the picture's context is gone.
 #include <emscripten.h>
 
 #include "Unit2.h"
@@ -22,6 +23,21 @@ EMSCRIPTEN_KEEPALIVE const int* tarnis_card_go()
     bounds[2] = Form3->Image2->Width;
     bounds[3] = Form3->Image2->Height;
     return bounds;
+}
+
+// The show's frames played and the seconds of music heard since its first frame (negative:
+// muted or silent), as two doubles.
+EMSCRIPTEN_KEEPALIVE const double* tarnis_position()
+{
+    static double position[2];
+    position[0] = Form1 ? double(Form1->FramesPlayed()) : 0.0;
+    position[1] = Form1 ? Form1->MusicSeconds() : -1.0;
+    return position;
+}
+
+EMSCRIPTEN_KEEPALIVE void tarnis_hold(int on)
+{
+    if (Form1) Form1->SetHeld(on != 0);
 }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -266,19 +267,42 @@ void TForm1::RequestJump(int step)
 void TForm1::SetPaused(bool on)
 {
     if (on == paused) return;
+    const bool wasStill = paused || held;
     paused = on;
     if (FILE* log = PaceLog()) {
         std::fprintf(log, "%s at frame %ld\n", on ? "pause" : "resume", framesPlayed);
         std::fflush(log);
     }
+    StandStill(wasStill);
+}
+
+void TForm1::SetHeld(bool on)
+{
+    if (on == held) return;
+    const bool wasStill = paused || held;
+    held = on;
+    StandStill(wasStill);
+}
+
+void TForm1::StandStill(bool wasStill)
+{
+    const bool still = paused || held;
+    if (still == wasStill) return;
     const double now = NowSeconds();
-    if (on) {
+    if (still) {
         pausedAt = now;
     } else if (showStarted) {
         // The pace's clock stood still meanwhile: no catching up after the pause.
         showStart += now - pausedAt;
     }
-    if (soundActive) FSOUND_SetPaused(0, on);
+    if (soundActive) FSOUND_SetPaused(0, still);
+}
+
+double TForm1::MusicSeconds() const
+{
+    if (!soundActive || muted || !showStarted) return -1.0;
+    const double heard = SoundLibraryChannelSeconds(0);
+    return heard < 0.0 ? -1.0 : heard - musicLead;
 }
 
 void TForm1::SetVolume(int percent)
@@ -466,7 +490,7 @@ void TForm1::LogPace()
 void TForm1::Timer1Timer(TObject* Sender)
 {
     // Paused, the picture holds; a jump asked for is made before the next frame.
-    if (!sceneRunning || paused || jumpRequested) return;
+    if (!sceneRunning || paused || held || jumpRequested) return;
     // The music plays on in real time: a frame that came late is made up for by playing the
     // missed frames' numbers and state without their fill, so the picture stays with it. A
     // virtual clock waits for every frame: there, one frame a tick.
@@ -475,10 +499,15 @@ void TForm1::Timer1Timer(TObject* Sender)
         // The first frame played: frame 1, or the first of a step the show started at.
         showStart = now - double(framesPlayed) * showTickSeconds;
         showStarted = true;
+        if (soundActive) musicLead = SoundLibraryChannelSeconds(0) - double(framesPlayed) * showTickSeconds;
     }
-    const int frames = ClockIsReal() ? FramesToPlay(ElapsedTicks(now - showStart), framesPlayed, maxFramesPerTick) : 1;
+    const int frames = ClockIsReal() ? FramesToPlay(ElapsedTicks(now - showStart), framesPlayed) : 1;
     if (frames > 1) DrawThroughOnePixel(true);
-    for (int i = 1; i < frames && sceneRunning && !quitRequested && !jumpRequested; ++i) {
+    // Timed on the real clock: the show's clock follows the music, which plays on meanwhile.
+    const auto began = std::chrono::steady_clock::now();
+    for (int i = 1; i < frames && sceneRunning && !quitRequested && !jumpRequested &&
+                    CatchUpGoesOn(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+         ++i) {
         DrawShowFrame();
         ++framesPlayed;
     }
@@ -489,12 +518,17 @@ void TForm1::Timer1Timer(TObject* Sender)
     ++framesPlayed;
 }
 
-int FramesToPlay(long elapsedTicks, long framesPlayed, int cap)
+int FramesToPlay(long elapsedTicks, long framesPlayed)
 {
     // Frames due by now, this tick's included; one tick late is let be, as a late timer was.
     const long due = elapsedTicks + 1 - framesPlayed;
     if (due <= 2) return 1;
-    return int(std::min<long>(due, std::max(cap, 1)));
+    return int(std::min<long>(due, INT_MAX));
+}
+
+bool CatchUpGoesOn(double secondsSpent)
+{
+    return secondsSpent < maxCatchUpSeconds;
 }
 
 long ElapsedTicks(double secondsSinceFirstFrame)

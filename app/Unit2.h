@@ -39,6 +39,14 @@ public:
     void SetVolume(int percent);
     void SetMuted(bool on);
     bool Paused() const { return paused; }
+    // While held (the picture's context is gone), picture and music stand as if paused; the
+    // watcher's own pause is kept apart, so the hold's end does not undo it.
+    void SetHeld(bool on);
+    // Where the show stands, for the page and its tests: the frames played since its first
+    // (drawn or caught up), and the seconds of music heard since that first frame, moved with
+    // the jumps (negative when muted or silent).
+    long FramesPlayed() const { return framesPlayed; }
+    double MusicSeconds() const;
     int Volume() const { return volume; }
     bool Muted() const { return muted; }
     static constexpr int volumeStep = 10;
@@ -51,7 +59,9 @@ private:
     bool tornDown = false;
     bool displayModeChanged = false;  // the display runs in the 800 by 600 mode
     bool paused = false;
-    double pausedAt = 0.0;
+    bool held = false;
+    double pausedAt = 0.0;  // when the show last stood still, paused or held
+    double musicLead = 0.0;  // the music's seconds at the show's frame 0
     int jumpRequested = 0;   // the step to go to before the next frame; 0: none
     int volume = 100;
     bool muted = false;
@@ -59,6 +69,7 @@ private:
     StepEnd WaitForStep();
     void JumpTo(int step);
     void ApplyListenerVolume();
+    void StandStill(bool wasStill);
     void LogPace();
 };
 
@@ -102,12 +113,17 @@ void ClearPictureBars();
 void DrawShowFrame();
 // The player's pace: one show frame per 10 ms tick of the clock since the show's first frame.
 // A machine that keeps up plays one frame a tick. One that fell more than a tick behind plays
-// the missed frames too, at most cap in one tick; only the newest of them is drawn in full.
-// Returns how many frames this tick plays, given the ticks elapsed since the first frame
-// (0 on it) and the frames played so far.
+// the missed frames too, through the one-pixel scissor, and draws only the newest in full.
+// Returns how many frames this tick is due to play, given the ticks elapsed since the first
+// frame (0 on it) and the frames played so far.
 constexpr double showTickSeconds = 1.0 / showFramesPerSecond;
-constexpr int maxFramesPerTick = 10;
-int FramesToPlay(long elapsedTicks, long framesPlayed, int cap);
+int FramesToPlay(long elapsedTicks, long framesPlayed);
+// The missed frames are bounded by the time they take, not by their count: however slow the
+// full frame, the skipped ones (far cheaper than a tick each) make up for it. A tick's catch-up
+// goes on while it has taken less than this, so a long stall is made up over several ticks
+// and keys are still read between them.
+constexpr double maxCatchUpSeconds = 0.25;
+bool CatchUpGoesOn(double secondsSpent);
 // The whole ticks in the seconds since the show's first frame. A clock reading a hair short of
 // a whole tick (as sums of floating-point seconds do) counts as that tick.
 long ElapsedTicks(double secondsSinceFirstFrame);

@@ -1,8 +1,9 @@
 // pace_test — the player's pace: the whole ticks since the show's first frame, how many frames
-// a timer tick plays given those and the frames played; and a simulated machine that keeps up,
-// one that is too slow, and one that stalls, each against the 10 ms ticks of the music.
+// a timer tick is due to play given those and the frames played; and a simulated machine that
+// keeps up, ones that are too slow, and one that stalls, each against the 10 ms ticks of the music.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 
 #include "Show.h"
 #include "Unit2.h"
@@ -14,15 +15,15 @@ namespace {
 struct PaceCase {
     const char* what;
     long elapsedTicks, framesPlayed;
-    int cap, expected;
+    int expected;
 };
 
 class FramesToPlayTable : public ::testing::TestWithParam<PaceCase> {};
 
-TEST_P(FramesToPlayTable, PlaysTheMissedFramesUpToTheCap)
+TEST_P(FramesToPlayTable, PlaysTheMissedFrames)
 {
     const PaceCase& c = GetParam();
-    EXPECT_EQ(FramesToPlay(c.elapsedTicks, c.framesPlayed, c.cap), c.expected) << c.what;
+    EXPECT_EQ(FramesToPlay(c.elapsedTicks, c.framesPlayed), c.expected) << c.what;
 }
 
 void PrintTo(const PaceCase& c, std::ostream* os)
@@ -32,14 +33,13 @@ void PrintTo(const PaceCase& c, std::ostream* os)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FramesToPlayTable,
-    ::testing::Values(PaceCase{"the show's first frame", 0, 0, 10, 1},
-                      PaceCase{"on time", 500, 500, 10, 1},
-                      PaceCase{"ahead (a tick came early): still one frame", 498, 500, 10, 1},
-                      PaceCase{"one tick late: let be", 501, 500, 10, 1},
-                      PaceCase{"two ticks late: the two missed and this one", 502, 500, 10, 3},
-                      PaceCase{"nine late: all ten", 509, 500, 10, 10},
-                      PaceCase{"a stall: no more than the cap", 900, 500, 10, 10},
-                      PaceCase{"a cap below one still plays the frame", 900, 500, 0, 1}));
+    ::testing::Values(PaceCase{"the show's first frame", 0, 0, 1},
+                      PaceCase{"on time", 500, 500, 1},
+                      PaceCase{"ahead (a tick came early): still one frame", 498, 500, 1},
+                      PaceCase{"one tick late: let be", 501, 500, 1},
+                      PaceCase{"two ticks late: the two missed and this one", 502, 500, 3},
+                      PaceCase{"nine late: all ten", 509, 500, 10},
+                      PaceCase{"a stall: every frame due, however many", 900, 500, 401}));
 
 TEST(Pace, ElapsedTicksCountsWholeTicksAndTakesAHairShortAsTheTick)
 {
@@ -58,11 +58,14 @@ TEST(Pace, ElapsedTicksCountsWholeTicksAndTakesAHairShortAsTheTick)
 }
 
 // A machine whose full frame takes fullMs and a frame through the one-pixel scissor takes
-// clippedMs, polled as the message loop polls the 10 ms timer (a late tick is not repeated).
+// clippedMs, polled as the message loop polls the 10 ms timer (a late tick is not repeated),
+// playing each tick as the render tick does: the frames due, the missed ones while the catch-up
+// goes on, the newest in full.
 struct Played {
     long frames = 0, drawnInFull = 0;
     double seconds = 0.0;
-    long worstLag = 0;  // frames behind the music at any tick, after it played
+    long worstLag = 0;       // frames behind the music at any tick, after it played
+    double longestTick = 0;  // seconds, the stall itself left out
 };
 
 Played PlayShow(long showFrames, double fullMs, double clippedMs, double stallAtMs = -1, double stallMs = 0)
@@ -74,11 +77,17 @@ Played PlayShow(long showFrames, double fullMs, double clippedMs, double stallAt
         if (now < due) now = due;  // the loop waits for the timer
         due += showTickSeconds;
         if (due <= now) due = now + showTickSeconds;
-        int frames = FramesToPlay(ElapsedTicks(now - start), p.frames, maxFramesPerTick);
+        const double tickBegan = now;
+        int frames = FramesToPlay(ElapsedTicks(now - start), p.frames);
         if (frames > showFrames - p.frames) frames = int(showFrames - p.frames);
-        p.frames += frames;
-        p.drawnInFull += 1;
-        now += ((frames - 1) * clippedMs + fullMs) / 1000.0;
+        for (int i = 1; i < frames && CatchUpGoesOn(now - tickBegan); ++i) {
+            now += clippedMs / 1000.0;
+            ++p.frames;
+        }
+        now += fullMs / 1000.0;
+        ++p.frames;
+        ++p.drawnInFull;
+        p.longestTick = std::max(p.longestTick, now - tickBegan);
         if (stallAtMs >= 0 && now * 1000.0 >= stallAtMs) {
             now += stallMs / 1000.0;
             stallAtMs = -1;
@@ -97,24 +106,43 @@ TEST(Pace, AMachineThatKeepsUpDrawsEveryFrameOncePerTick)
     EXPECT_NEAR(p.seconds, showFrameCount * showTickSeconds, 0.02);
 }
 
-TEST(Pace, ASlowMachineStaysWithTheMusicDrawingFewerFrames)
+TEST(Pace, SlowMachinesStayWithTheMusicDrawingFewerFrames)
 {
-    // 25 ms a full frame: today's pace would take 360 s for the 144 s show.
-    const Played p = PlayShow(showFrameCount, 25.0, 2.0);
-    EXPECT_NEAR(p.seconds, showFrameCount * showTickSeconds, 0.1);
-    EXPECT_LE(p.worstLag, 5);  // within 50 ms of the music throughout
-    EXPECT_LT(p.drawnInFull, showFrameCount / 2);
-    EXPECT_GT(p.drawnInFull, showFrameCount / 4);
+    // A full frame of 25 ms (today's pace at one frame a tick would take 360 s for the 144 s
+    // show), and one of 150 ms: fewer than ten drawn frames a second, a phone at its full size.
+    struct Case {
+        double fullMs, clippedMs;
+    } cases[] = {{25.0, 2.0}, {150.0, 2.0}, {150.0, 6.0}};
+    for (const Case& c : cases) {
+        const Played p = PlayShow(showFrameCount, c.fullMs, c.clippedMs);
+        SCOPED_TRACE(testing::Message() << c.fullMs << " ms a full frame, " << c.clippedMs << " ms a skipped one");
+        // Behind the music by little more than a tick's length once the skipped frames just make
+        // up for it (the full frame and the catch-up before it), all the show long; done with it.
+        const double tickMs = (c.fullMs - c.clippedMs) / (1.0 - c.clippedMs / 10.0);
+        const long lagBound = long(tickMs * 1.1 / 10.0) + 3;
+        EXPECT_LE(p.worstLag, lagBound);
+        EXPECT_NEAR(p.seconds, showFrameCount * showTickSeconds, lagBound * showTickSeconds);
+        EXPECT_LT(p.drawnInFull, long(showFrameCount * 10.0 / c.fullMs) + 10);
+    }
 }
 
-TEST(Pace, AStallIsMadeUpTenFramesATick)
+TEST(Pace, AStallIsMadeUpWithEachTicksCatchUpBoundedInTime)
 {
-    // Half a second lost at 30 s: caught up at most ten frames a tick, never all at once.
-    const Played p = PlayShow(showFrameCount, 6.0, 1.0, 30000.0, 500.0);
-    EXPECT_NEAR(p.seconds, showFrameCount * showTickSeconds, 0.02);
-    EXPECT_GE(p.worstLag, 50);
-    EXPECT_LT(p.drawnInFull, showFrameCount);
-    EXPECT_GT(p.drawnInFull, showFrameCount - 60);
+    // Half a second lost at 30 s is made up in a tick; five seconds over several, no tick's
+    // catch-up taking much over its bound, so the picture and the keys go on meanwhile.
+    struct Case {
+        double stallMs;
+        long fewestDrawnInFull;
+    } cases[] = {{500.0, showFrameCount - 60}, {5000.0, showFrameCount - 560}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stallMs << " ms stall");
+        const Played p = PlayShow(showFrameCount, 6.0, 1.0, 30000.0, c.stallMs);
+        EXPECT_NEAR(p.seconds, showFrameCount * showTickSeconds, 0.02);
+        EXPECT_GE(p.worstLag, long(c.stallMs / 10.0));
+        EXPECT_LT(p.drawnInFull, showFrameCount);
+        EXPECT_GT(p.drawnInFull, c.fewestDrawnInFull);
+        EXPECT_LE(p.longestTick, maxCatchUpSeconds + 0.008);
+    }
 }
 
 }  // namespace

@@ -292,6 +292,40 @@ TEST_F(SoundTest, LoopRepeatsThePieceWithoutAGap)
     EXPECT_EQ(*std::max_element(before.begin(), before.end()), 0.0f);
 }
 
+// Where the music stands as heard: from its start, moved and paused with the channel, within its
+// loop; nothing before it plays or on a channel without music.
+TEST_F(SoundTest, ChannelSecondsFollowTheMusicThroughMovesPausesAndLoops)
+{
+    std::string path = Mp3("position.mp3", 44100, 2, 2.5, {{BandHz(7), 0.5}});
+    StartVirtual();
+    FSOUND_SAMPLE* sample = FSOUND_Sample_Load(FSOUND_FREE, path.c_str(), FSOUND_LOOP_NORMAL, 0, 0);
+    ASSERT_NE(sample, nullptr);
+    EXPECT_LT(SoundLibraryChannelSeconds(0), 0.0);
+    testNow = 1.0;
+    ASSERT_EQ(FSOUND_PlaySound(0, sample), 0);
+    const double frame = 1.0 / mixRate;
+    struct Step {
+        double at;
+        void (*act)();
+        double heard;
+    } steps[] = {
+        {1.5, nullptr, 0.5},
+        {1.5, [] { SoundLibraryMoveChannel(0, 0.3); }, 0.8},
+        {2.0, [] { FSOUND_SetPaused(0, true); }, 1.3},
+        {3.0, [] { FSOUND_SetPaused(0, false); }, 1.3},
+        {3.5, [] { SoundLibraryMoveChannel(0, -1.0); }, 0.8},
+        {5.0, nullptr, 2.3},
+        {5.5, nullptr, 0.3},  // round the loop
+    };
+    for (const Step& step : steps) {
+        testNow = step.at;
+        if (step.act) step.act();
+        EXPECT_NEAR(SoundLibraryChannelSeconds(0), step.heard, 2 * frame) << "at " << step.at << " s";
+    }
+    EXPECT_LT(SoundLibraryChannelSeconds(1), 0.0);
+    EXPECT_LT(SoundLibraryChannelSeconds(-1), 0.0);
+}
+
 TEST_F(SoundTest, WithoutLoopTheMusicPlaysOnce)
 {
     std::string path = Mp3("once.mp3", 44100, 2, 0.5, {{BandHz(7), 0.5}});

@@ -28,9 +28,9 @@ void MixDeviceBuffer(SoundState& s, float* out, int frames)
         for (int i = 0; i < 2 * frames; ++i) out[i] *= gain;
 }
 
-// The last spectrumWindowSize mono samples that have reached the device, estimated from the
-// time the last buffer was handed over: that buffer starts playing then and plays in real time.
-void ReadDeviceWindow(SoundState& s, float* mono)
+// The output frame reaching the device now, estimated from the time the last buffer was handed
+// over: that buffer starts playing then and plays in real time.
+int64_t DeviceFramePlaying(SoundState& s)
 {
     int64_t handed, handedAt, buffer;
     uint64_t before, after;
@@ -45,7 +45,13 @@ void ReadDeviceWindow(SoundState& s, float* mono)
 
     double elapsed = static_cast<double>(SteadyNanoseconds() - handedAt) * 1e-9;
     int64_t end = handed - buffer + static_cast<int64_t>(elapsed * s.mixRate);
-    end = std::clamp(end, handed - buffer, handed);
+    return std::clamp(end, handed - buffer, handed);
+}
+
+// The last spectrumWindowSize mono samples that have reached the device.
+void ReadDeviceWindow(SoundState& s, float* mono)
+{
+    const int64_t end = DeviceFramePlaying(s);
     for (int k = 0; k < spectrumWindowSize; ++k) {
         int64_t frame = end - spectrumWindowSize + k;
         mono[k] = frame < 0 ? 0.0f : s.ring[frame & (outputRingFrames - 1)].load(std::memory_order_relaxed);

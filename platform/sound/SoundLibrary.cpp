@@ -347,3 +347,29 @@ void SoundLibrarySetOutputGain(float gain)
 {
     State().outputGain.store(std::clamp(gain, 0.0f, 1.0f), std::memory_order_relaxed);
 }
+
+double SoundLibraryChannelSeconds(int channel)
+{
+    SoundState& s = State();
+    if (!s.initialised || channel < 0 || channel >= s.channelCount) return -1.0;
+    if (s.output == Output::Clock) {
+        const ClockVoice& voice = s.clockVoices[channel];
+        if (!voice.music) return -1.0;
+        const int64_t now = std::max<int64_t>(0, FrameAt(voice, s.clock()));
+        int64_t at = std::max<int64_t>(0, now + voice.CourseAt(now).offset);
+        if (voice.loop && at >= int64_t(voice.music->Decoded())) {
+            const int64_t length = int64_t(voice.music->WaitComplete());
+            if (length > 0) at %= length;
+        }
+        return double(at) / s.mixRate;
+    }
+    // The mixer is ahead of what is heard by the frames handed to the device and not yet played.
+    LockDevice(s);
+    const MixerVoice& voice = s.deviceVoices[channel];
+    const bool playing = voice.music != nullptr;
+    const int64_t position = int64_t(voice.position);
+    const int64_t ahead = s.framesHanded.load(std::memory_order_relaxed) - DeviceFramePlaying(s);
+    UnlockDevice(s);
+    if (!playing) return -1.0;
+    return double(std::max<int64_t>(0, position - ahead)) / s.mixRate;
+}

@@ -50,3 +50,6 @@ bool SoundLibraryFollowClock(int channel);
 // The listener's volume, 0 to 1, on what reaches the sound device; the spectrum and the
 // offline mix are taken before it.
 void SoundLibrarySetOutputGain(float gain);
+// Where a channel's music stands as it is heard now: seconds from the music's start (within
+// its loop), moves and pauses included; negative when the channel plays nothing.
+double SoundLibraryChannelSeconds(int channel);

@@ -149,6 +149,8 @@ void StopClockVoice(ClockVoice& voice, double now);
 // last spectrumWindowSize mono samples that have reached the device (SoundDevice.cpp).
 void MixDeviceBuffer(SoundState& s, float* out, int frames);
 void ReadDeviceWindow(SoundState& s, float* mono);
+// The output frame the device plays now (counted over every buffer handed to it).
+int64_t DeviceFramePlaying(SoundState& s);
 // The device itself, one per system: it calls MixDeviceBuffer for each buffer; the lock keeps
 // its callback out while the channels change (SoundDevice_sdl.cpp, SoundDevice_web.cpp).
 bool OpenDevice(SoundState& s);

@@ -45,8 +45,9 @@ EM_JS(int, PageScreenWidth, (), { return tarnisPage.screenSize()[0]; });
 EM_JS(int, PageScreenHeight, (), { return tarnisPage.screenSize()[1]; });
 EM_JS(void, PageShowCursor, (int on), { tarnisPage.showCursor(!!on); });
 EM_JS(int, PageOpenLink, (const char* url), { return tarnisPage.openLink(UTF8ToString(url)) ? 1 : 0; });
-EM_JS(void, PageFrameShown, (int count), { window.tarnisShowFrame = count; });
-EM_JS(void, PageCaption, (const char* caption), { document.title = UTF8ToString(caption); });
+EM_JS(void, PageFrameShown, (int count), { tarnisPage.frameShown(count); });
+EM_JS(void, PageContextMade, (), { tarnisPage.contextMade(); });
+EM_JS(void, PageCaption, (const char* caption), { tarnisPage.caption(UTF8ToString(caption)); });
 
 namespace {
 
@@ -188,6 +189,7 @@ public:
         if (!dc || dc->form != glForm) return nullptr;
         glContext = CreateWebGLContext(canvasSelector, dc->depthBits > 0);
         if (!glContext) return nullptr;
+        PageContextMade();
         auto* rc = new RenderContext;
         rc->context = glContext;
         return rc;
@@ -277,6 +279,18 @@ EMSCRIPTEN_KEEPALIVE void tarnis_resize(int width, int height)
 {
     for (int i = 0; i < 16; ++i)
         if (shown[i] && shown[i] == glForm) Queue(EventKind::Resize, i + 1, 0, 0, width, height);
+}
+
+// The browser took the show's context away, or gave it back empty: the layer forgets its
+// objects, or makes them again (the page holds the show meanwhile).
+EMSCRIPTEN_KEEPALIVE void tarnis_context_lost()
+{
+    if (glContext) GLContextLost(glContext);
+}
+
+EMSCRIPTEN_KEEPALIVE void tarnis_context_restored()
+{
+    if (glContext) GLContextRestored(glContext);
 }
 
 // The page is being left, or its show asked to end from outside.

@@ -89,6 +89,40 @@ class Chromium:
         self.log.close()
         shutil.rmtree(self.profile, ignore_errors=True)
 
+    def memory(self):
+        """Kilobytes of memory the browser's page and GPU processes hold (their proportional set
+        sizes, or resident sizes where the kernel gives no proportional one): what the pages cost."""
+        children = {}
+        for entry in os.listdir("/proc"):
+            if entry.isdigit():
+                try:
+                    with open("/proc/%s/stat" % entry) as f:
+                        parent = int(f.read().rsplit(")", 1)[1].split()[1])
+                    children.setdefault(parent, []).append(int(entry))
+                except (OSError, IndexError, ValueError):
+                    pass
+        total, todo = 0, list(children.get(self.process.pid, []))
+        while todo:
+            pid = todo.pop()
+            todo += children.get(pid, [])
+            try:
+                with open("/proc/%d/cmdline" % pid, "rb") as f:
+                    command = f.read()
+                if b"--type=renderer" not in command and b"--type=gpu-process" not in command:
+                    continue
+                for name, key in (("smaps_rollup", "Pss:"), ("status", "VmRSS:")):
+                    try:
+                        with open("/proc/%d/%s" % (pid, name)) as f:
+                            found = [int(line.split()[1]) for line in f if line.startswith(key)]
+                    except OSError:
+                        continue
+                    if found:
+                        total += found[0]
+                        break
+            except OSError:
+                pass
+        return total
+
     def chromium_log(self):
         self.log.seek(0)
         return self.log.read()[-4000:]
@@ -131,6 +165,7 @@ class Chromium:
         page = Page(self, target, session)
         page.send("Page.enable")
         page.send("Runtime.enable")
+        page.send("Log.enable")
         page.navigate(url)
         return page
 
@@ -166,6 +201,24 @@ class Page:
                 raise TimeoutError("still false after %ds: %s" % (timeout, expression))
             time.sleep(interval)
 
+    def problems(self):
+        """What went wrong in the page so far: uncaught exceptions, and errors on its console or in
+        its log (a failed load among them)."""
+        found = []
+        for e in self.browser.events:
+            if e.get("sessionId") != self.session:
+                continue
+            method, params = e.get("method"), e.get("params", {})
+            if method == "Runtime.exceptionThrown":
+                details = params["exceptionDetails"]
+                found.append("uncaught: " + details.get("exception", {}).get("description", details.get("text", "")))
+            elif method == "Runtime.consoleAPICalled" and params.get("type") == "error":
+                found.append("console: " + " ".join(str(a.get("value", a.get("description", ""))) for a in params["args"]))
+            elif method == "Log.entryAdded" and params["entry"].get("level") == "error":
+                entry = params["entry"]
+                found.append("log: %s %s" % (entry.get("text", ""), entry.get("url", "")))
+        return found
+
     def console(self):
         """What the page wrote to its console so far."""
         lines = []
@@ -191,6 +244,14 @@ class Page:
 
     def tap(self, x, y):
         self.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+        self.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def swipe(self, x0, y0, x1, y1, steps=5):
+        """One finger from (x0, y0) to (x1, y1), lifted there."""
+        self.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x0, "y": y0}]})
+        for i in range(1, steps + 1):
+            self.send("Input.dispatchTouchEvent", {"type": "touchMove", "touchPoints": [
+                {"x": x0 + (x1 - x0) * i / steps, "y": y0 + (y1 - y0) * i / steps}]})
         self.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
 
     def screenshot(self, path):

@@ -18,6 +18,20 @@ Cases:
                its OK the program goes on from there (the card again; the show plays); a bad
                start option (?scene=99) is said on the page, the player started once
   swiftshader  the show draws on SwiftShader's WebGL 2 too, and nothing throws
+  hidden       a tab hidden for 5 s, with music and muted: back, the show goes on from where it
+               stood, in step with the music (tarnisPosition), neither having jumped
+  cycles       30 GO!/Escape cycles, keys pressed while each next player loads: every ended
+               player is collected (module and canvas), the page's memory after the 30th within a
+               small margin of the 3rd, the show still plays, no uncaught exception
+  context      the show's WebGL context lost and given back: the show holds, picture and music,
+               with a message; then goes on from the moment it stood, the frame after byte for
+               byte the capture's; lost with no return, Escape still brings the card back
+  slow         a phone's screen (2532x1170) with the CPU slowed 4x: the canvas is made smaller
+               and the show keeps to the music within 50 ms over 20 s
+  page         what a person sees of the page itself: its title on the card and no error on the
+               console of a visit; a capture link's frames, trace size or error on the page; a bad
+               query option's usage message (long values cut); file:// says to serve the page; a
+               downward swipe on the show returns to the card
   firefox      in Firefox (on a private Xvfb screen): the card appears; a trusted click on GO!
                starts the show with Web Audio running; a scene's colours reach the canvas; Space
                pauses and resumes; Escape returns to the card; the capture interface gives the
@@ -468,6 +482,313 @@ def firefox_capture(browser, site, size, shots, frames, expected):
         fail("Firefox: the page gave no frame %s (it gave %s)" % (shots, sorted(result["shots"])))
 
 
+# ---------------------------------------------------------------------------------------------
+# The page as solid as the native player
+
+def position(page):
+    return page.evaluate("window.tarnisPosition()")
+
+
+def offsets(page, count=10, interval=0.1):
+    """The music's lead over the show, (music - frames / 100), sampled count times: its median."""
+    found = []
+    for _ in range(count):
+        p = position(page)
+        found.append(p["music"] - p["frames"] / 100)
+        time.sleep(interval)
+    return sorted(found)[len(found) // 2]
+
+
+# The times the page's tab was hidden and shown again, on the page's own clock.
+VISIBILITY_LOG = """(() => {
+  window.tarnisTestVisibility = [];
+  document.addEventListener('visibilitychange', () =>
+    window.tarnisTestVisibility.push([document.hidden, performance.now()]), true);
+})();"""
+
+
+def hide_tab(browser, page, seconds):
+    other = browser.open("about:blank")
+    browser.send("Target.activateTarget", {"targetId": other.target})
+    page.wait_for("document.hidden", timeout=30)
+    time.sleep(seconds)
+    browser.send("Target.activateTarget", {"targetId": page.target})
+    page.wait_for("!document.hidden", timeout=30)
+    browser.send("Target.closeTarget", {"targetId": other.target})
+
+
+def case_hidden(build, site_dir):
+    report = []
+    with chromium.Site(site_dir) as site, chromium.Chromium() as browser:
+        # A step light enough to keep up on a busy machine, so the show stands with its music.
+        for query, music in (("?scene=" + CONTEXT_SCENE, True), ("?scene=%s&mute" % CONTEXT_SCENE, False)):
+            page = browser.open("about:blank")
+            page.send("Page.addScriptToEvaluateOnNewDocument", {"source": VISIBILITY_LOG})
+            page.navigate(site.url("index.html" + query))
+            start_show(page)
+            page.wait_for("window.tarnisAudioState() === 'running' && window.tarnisShowFrame > 60", timeout=120)
+            lead = offsets(page) if music else None
+            before, at = position(page), page.evaluate("performance.now()")
+            if (before["music"] is None) == music:
+                fail("tarnisPosition's music is %r %s" % (before["music"], "with music" if music else "muted"))
+            hide_tab(browser, page, 5)
+            time.sleep(1.5)
+            after, now = position(page), page.evaluate("performance.now()")
+            hidden = page.evaluate("window.tarnisTestVisibility")
+            hidden_ms = sum(t1 - t0 for (h0, t0), (_, t1) in zip(hidden, hidden[1:]) if h0)
+            visible = (now - at - hidden_ms) / 1000
+            shown = (after["frames"] - before["frames"]) / 100
+            # The show went on only while it could be seen (less, by the moment the music takes
+            # to resume), not by the time it was hidden.
+            if not visible - 0.5 <= shown <= visible + 0.2:
+                fail("%s: %.2f s of show while the tab was visible for %.2f s (hidden %.1f s)"
+                     % (query or "music", shown, visible, hidden_ms / 1000))
+            line = "%s: show +%.2f s in %.2f s visible" % ("muted" if not music else "music", shown, visible)
+            if music:
+                heard = after["music"] - before["music"]
+                if not visible - 0.5 <= heard <= visible + 0.2:
+                    fail("the music went on %.2f s while the tab was visible for %.2f s" % (heard, visible))
+                moved = offsets(page) - lead
+                if abs(moved) > 0.02:
+                    fail("show and music parted by %.3f s over the hidden tab" % moved)
+                line += ", music +%.2f s, their offset moved %+.3f s" % (heard, moved)
+            report.append(line)
+            browser.send("Target.closeTarget", {"targetId": page.target})
+    print("hidden: " + "; ".join(report))
+
+
+# Every player instance and its canvas, weakly held: what is still reachable after a collection.
+INSTANCE_LOG = """(() => {
+  window.tarnisTestInstances = [];
+  Object.defineProperty(window, 'createTarnis', { configurable: true, set(factory) {
+    Object.defineProperty(window, 'createTarnis', { configurable: true, writable: true, value: module => {
+      window.tarnisTestInstances.push([new WeakRef(module), new WeakRef(module.canvas)]);
+      return factory(module);
+    }});
+  }});
+})();"""
+
+
+def collected_memory(browser, page):
+    for _ in range(3):
+        page.send("HeapProfiler.collectGarbage")
+    time.sleep(1)
+    return browser.memory()
+
+
+def case_cycles(build, site_dir):
+    cycles, margin_kb = 30, 64 * 1024
+    with chromium.Site(site_dir) as site, chromium.Chromium() as browser:
+        page = browser.open("about:blank")
+        page.send("Page.addScriptToEvaluateOnNewDocument", {"source": INSTANCE_LOG})
+        page.navigate(site.url("index.html"))
+        memory = {}
+        for cycle in range(1, cycles + 1):
+            start_show(page)
+            page.wait_for("window.tarnisShowFrame > 5", timeout=120)
+            page.key("Escape", "Escape", 27)
+            # Keys while the next player loads go nowhere, and break nothing.
+            for _ in range(3):
+                page.key("ArrowLeft", "ArrowLeft", 37)
+                page.key("a", "KeyA", 65, "a")
+            card_go_button(page)
+            if cycle in (3, cycles):
+                memory[cycle] = collected_memory(browser, page)
+        alive = page.evaluate("""window.tarnisTestInstances.map(([m, c]) =>
+            (m.deref() ? 1 : 0) + (c.deref() ? 2 : 0))""")
+        start_show(page)
+        page.wait_for("window.tarnisShowFrame > 20", timeout=120)
+        if canvas_colours(page) < 8 or not advances(page):
+            fail("after %d cycles the show does not play" % cycles)
+        problems = [p for p in page.problems() if p.startswith("uncaught")]
+    ended = alive[:-1]
+    grown = memory[cycles] - memory[3]
+    figures = ("memory %d MB at cycle 3, %d MB at cycle %d (%+.1f MB a cycle)"
+               % (memory[3] // 1024, memory[cycles] // 1024, cycles, grown / 1024 / (cycles - 3)))
+    wrong = []
+    if any(ended):
+        wrong.append("%d of %d ended players are still reachable (module: 1, canvas: 2): %s"
+                     % (sum(1 for a in ended if a), len(ended), ended))
+    if problems:
+        wrong.append("the page had problems: %s" % problems[:5])
+    if grown > margin_kb:
+        wrong.append("the page's memory grew by %d MB" % (grown // 1024))
+    if wrong:
+        fail("; ".join(wrong) + "; " + figures)
+    print("cycles: %d GO!/Escape cycles; every ended player collected; %s; no uncaught exception"
+          % (cycles, figures))
+
+
+# Each shown frame's pixels, read from the canvas as the program swaps it (before the browser
+# takes the picture), while window.tarnisTestGrab is set: [show frame, width, height, base64].
+FRAME_GRAB = """(() => {
+  let shown;
+  Object.defineProperty(window, 'tarnisShowFrame', { configurable: true, get: () => shown, set(count) {
+    shown = count;
+    if (!window.tarnisTestGrab || count === undefined) return;
+    const canvas = document.getElementById('canvas'), gl = canvas.getContext('webgl2');
+    const read = gl.getParameter(gl.READ_FRAMEBUFFER_BINDING), pack = gl.getParameter(gl.PIXEL_PACK_BUFFER_BINDING);
+    const alignment = gl.getParameter(gl.PACK_ALIGNMENT);
+    gl.bindFramebuffer(gl.READ_FRAMEBUFFER, null);
+    gl.bindBuffer(gl.PIXEL_PACK_BUFFER, null);
+    gl.pixelStorei(gl.PACK_ALIGNMENT, 4);
+    const pixels = new Uint8Array(canvas.width * canvas.height * 4);
+    gl.readPixels(0, 0, canvas.width, canvas.height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+    gl.bindFramebuffer(gl.READ_FRAMEBUFFER, read);
+    gl.bindBuffer(gl.PIXEL_PACK_BUFFER, pack);
+    gl.pixelStorei(gl.PACK_ALIGNMENT, alignment);
+    let text = '';
+    for (let i = 0; i < pixels.length; i += 0x8000) text += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
+    window.tarnisTestGrab = false;
+    window.tarnisTestGrabbed = [window.tarnisPosition().frames + 1, canvas.width, canvas.height, btoa(text)];
+  }});
+})();"""
+
+
+def rgb_rows(width, height, rgba):
+    """RGB rows top down, from pixels read bottom up."""
+    rows = [rgba[(height - 1 - y) * width * 4:(height - y) * width * 4] for y in range(height)]
+    return [bytes(b for i, b in enumerate(row) if i % 4 != 3) for row in rows]
+
+
+# A step whose pictures do not follow the music's spectrum (the player's frames, with its music
+# playing in real time, are the capture's, with the music worked out at each frame's time), and
+# light enough to keep up with the music on a busy test machine.
+CONTEXT_SCENE = "pulse"
+
+
+def case_context(build, site_dir):
+    with chromium.Site(site_dir) as site, chromium.Chromium() as browser:
+        page = browser.open("about:blank")
+        page.send("Page.addScriptToEvaluateOnNewDocument", {"source": FRAME_GRAB})
+        page.navigate(site.url("index.html?scene=%s" % CONTEXT_SCENE))
+        start_show(page)
+        page.wait_for("window.tarnisShowFrame > 50", timeout=120)
+        page.evaluate("window.tarnisTestLose = document.getElementById('canvas').getContext('webgl2')"
+                      ".getExtension('WEBGL_lose_context'); window.tarnisTestLose.loseContext()")
+        page.wait_for("document.getElementById('status').style.display !== 'none'", timeout=30)
+        said = page.evaluate("document.getElementById('status-text').textContent")
+        held = position(page)
+        time.sleep(1.5)
+        still = position(page)
+        if still["frames"] != held["frames"] or abs(still["music"] - held["music"]) > 0.03:
+            fail("the show went on while its context was lost: %r then %r" % (held, still))
+        page.evaluate("window.tarnisTestGrab = true; window.tarnisTestLose.restoreContext()")
+        frame, width, height, pixels = page.wait_for("window.tarnisTestGrabbed", timeout=60)
+        if frame > still["frames"] + 3:
+            fail("after the restore the show went on from frame %d, not from %d" % (frame, still["frames"]))
+        if page.evaluate("document.getElementById('status').style.display") != "none":
+            fail("the message stays after the restore")
+        if not advances(page):
+            fail("the show does not go on after the restore")
+        # The same frame from the capture interface, at the canvas's size.
+        capture, result = capture_page(browser, site, "shots=%d&size=%dx%d&from=%s&aspect=keep" % (frame, width, height, CONTEXT_SCENE))
+        if "error" in result:
+            fail("the capture failed: " + result["error"])
+        _, _, channels, expected = png_pixels(base64.b64decode(result["shots"][str(frame)].split(",", 1)[1]))
+        got = rgb_rows(width, height, base64.b64decode(pixels))
+        if channels == 4:
+            expected = [bytes(b for i, b in enumerate(row) if i % 4 != 3) for row in expected]
+        if got != expected:
+            differ = sum(1 for a, b in zip(got, expected) for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3])
+            fail("frame %d after the restore differs from the capture's in %d pixels" % (frame, differ))
+        # Lost for good: Escape still returns to the card.
+        page.evaluate("document.getElementById('canvas').getContext('webgl2')"
+                      ".getExtension('WEBGL_lose_context').loseContext()")
+        page.wait_for("document.getElementById('status').style.display !== 'none'", timeout=30)
+        page.key("Escape", "Escape", 27)
+        card_go_button(page)
+        problems = [p for p in page.problems() if "WebGL" not in p]
+        if problems:
+            fail("the page had problems: %s" % problems[:5])
+    print("context: lost at frame %d (%r), held; restored: frame %d byte for byte the capture's; lost for "
+          "good, Escape returns to the card" % (held["frames"], said, frame))
+
+
+def case_slow(build, site_dir):
+    seconds, bound = 20, 0.05
+    with chromium.Site(site_dir) as site, chromium.Chromium() as browser:
+        page = browser.open("about:blank")
+        page.send("Emulation.setDeviceMetricsOverride", {"width": 844, "height": 390, "deviceScaleFactor": 3,
+                                                         "mobile": True})
+        # The rosette and the closing picture: light enough for the music's pace on a busy machine
+        # (some steps are not, there), heavy enough in fill at a phone's size.
+        page.navigate(site.url("index.html?scene=rosette"))
+        start_show(page)
+        page.wait_for("window.tarnisAudioState() === 'running' && window.tarnisShowFrame > 20", timeout=120)
+        page.send("Emulation.setCPUThrottlingRate", {"rate": 4})
+        time.sleep(5)  # the canvas finds its size
+        samples = []
+        began = time.monotonic()
+        while time.monotonic() - began < seconds:
+            p = position(page)
+            samples.append(p["music"] - p["frames"] / 100)
+            time.sleep(0.25)
+        size = page.evaluate("[document.getElementById('canvas').width, document.getElementById('canvas').height]")
+        drawn = page.evaluate("window.tarnisShowFrame")
+        page.send("Emulation.setCPUThrottlingRate", {"rate": 1})
+    middle = sorted(samples)[len(samples) // 2]
+    worst = max(abs(d - middle) for d in samples)
+    drift = samples[-1] - samples[0]
+    if abs(drift) > bound or worst > 2 * bound:
+        fail("the show drifted from the music by %+.3f s over %d s (at worst %.3f s off its median); canvas %dx%d"
+             % (drift, seconds, worst, size[0], size[1]))
+    print("slow: CPU 4x slower, 2532x1170 screen: canvas %dx%d; show vs music %+.3f s over %d s, at worst %.3f s "
+          "off; %d frames drawn" % (size[0], size[1], drift, seconds, worst, drawn))
+
+
+def case_page(build, site_dir):
+    report = []
+    with chromium.Site(site_dir) as site, chromium.Chromium() as browser:
+        # A visit: the card, titled; the show; a downward swipe back to the card; nothing wrong.
+        page = browser.open(site.url("index.html"))
+        card_go_button(page)
+        title = page.evaluate("document.title")
+        if title != "tarnis":
+            fail("the card's page is titled %r" % title)
+        browser.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1},
+                     session=page.session)
+        start_show(page, tap=True)
+        page.wait_for("window.tarnisShowFrame > 10", timeout=120)
+        page.swipe(400, 100, 410, 400)
+        card_go_button(page)
+        if page.evaluate("document.getElementById('canvas').style.display") == "block":
+            fail("a downward swipe did not return to the card")
+        problems = page.problems()
+        if problems:
+            fail("a visit put errors on the console: %s" % problems[:5])
+        report.append("title %r, a swipe down to the card, a clean console" % title)
+        # A capture link: the frames and the trace's size, or the error, on the page.
+        for query, shown in (("shots=5,10&size=64x48&no-sound&trace", "Captured 2 frames (5, 10); the trace: 10 frames"),
+                             ("shots=abc&size=64x48", "The capture failed")):
+            capture, result = capture_page(browser, site, query)
+            text = capture.evaluate("document.getElementById('status-text').textContent")
+            images = capture.evaluate("document.querySelectorAll('#result img').length")
+            if shown not in text or images != len(result.get("shots", {})):
+                fail("?%s shows %r and %d pictures" % (query, text, images))
+            report.append("?%s: %r" % (query, text.splitlines()[0]))
+        # Bad query options: the program's usage message, a long value cut.
+        long_value = "x" * 500
+        for query, said in (("foo=1", "unknown option '--foo=1'"), ("frames=abc", "unknown option '--frames'"),
+                            ("loop=yes", "unknown option '--loop=yes'"), ("volume=" + long_value, "bad --volume"),
+                            ("shots=1&size=" + long_value, "--size")):
+            page = browser.open(site.url("index.html?" + query))
+            text = page.wait_for("""(() => { const t = document.getElementById('status-text').textContent;
+                return (t.includes('usage') || t.includes('failed')) && t; })()""", timeout=120)
+            if said not in text or "usage: tarnis" not in text or long_value[:60] in text:
+                fail("?%s says %r" % (query[:40], text))
+        report.append("bad options get the usage")
+    # Opened from a folder.
+    with chromium.Chromium() as browser:
+        page = browser.open("file://" + os.path.abspath(os.path.join(site_dir, "index.html")))
+        text = page.wait_for("document.getElementById('status-text').textContent.includes('served') && "
+                             "document.getElementById('status-text').textContent", timeout=60)
+        if "./run web --serve" not in text:
+            fail("file:// says %r" % text)
+        report.append("file:// says %r" % text)
+    print("page: " + "; ".join(report))
+
+
 # Each case, and the programs it needs besides the site (skipped without them).
 CASES = {
     "trace": (case_trace, [chromium.CHROMIUM]),
@@ -476,6 +797,11 @@ CASES = {
     "touch": (case_touch, [chromium.CHROMIUM]),
     "messagebox": (case_messagebox, [chromium.CHROMIUM]),
     "swiftshader": (case_swiftshader, [chromium.CHROMIUM]),
+    "hidden": (case_hidden, [chromium.CHROMIUM]),
+    "cycles": (case_cycles, [chromium.CHROMIUM]),
+    "context": (case_context, [chromium.CHROMIUM]),
+    "slow": (case_slow, [chromium.CHROMIUM]),
+    "page": (case_page, [chromium.CHROMIUM]),
     "firefox": (case_firefox, [firefox.FIREFOX, firefox.XVFB]),
 }
 

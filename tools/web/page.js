@@ -8,8 +8,12 @@ const query = new URLSearchParams(location.search);
 const capturing = query.has("shots");
 const statusText = document.getElementById("status-text");
 const progressBar = document.querySelector("#progress > div");
+const pageTitle = document.title;
 let canvas = document.getElementById("canvas");  // a fresh one for each run of the player
-let program = null;  // the running module
+// The running module, once its runtime is ready: the page calls nothing of a module still
+// loading, nor of one that has ended.
+let program = null;
+let showGL = null;  // the show's WebGL context, while the running player has one
 
 function setStatus(text) {
   // emscripten's own: "Downloading data... (got/total)"
@@ -18,10 +22,17 @@ function setStatus(text) {
   if (text) statusText.textContent = text.replace(/\.\.\. \(.*\)/, "…");
 }
 
-function fail(text) {
+// A line or two in the middle of the page, in place of the progress bar: an error, what the page
+// waits for, a capture's result.
+function say(text) {
   document.getElementById("status").style.display = "";
   progressBar.parentNode.style.display = "none";
   statusText.textContent = text;
+}
+
+// A program's message for the page: its lines, a long value cut (a query can be any length).
+function programMessage(lines) {
+  return lines.join("\n").replace(/\S{48,}/g, word => word.slice(0, 40) + "…");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -32,6 +43,8 @@ let processor = null;
 let clockValue = 0;
 let lastPerformance = performance.now();
 let lastAudio = null;
+let shownAt = -Infinity;  // when the tab last came back
+const resumeGraceMs = 2000;
 const forms = new Map();  // id → 2D canvas of a painted form
 let glFormId = 0;
 
@@ -44,24 +57,63 @@ function ensureAudio() {
   if (audio.state === "suspended" && !document.hidden) audio.resume();
 }
 
-// Device-pixel size of the show's canvas: the whole window, sharp on HiDPI screens.
+// Device-pixel size of the show's canvas: the whole window, sharp on HiDPI screens, but no
+// larger than a full-HD picture, and lowered on a device that cannot draw it in time (the
+// browser scales the picture up to the window).
+const largestCanvas = [1920, 1080];  // long side, short side
+const smallestCanvasHeight = 240;
+let drawScale = 1;
 function canvasPixels() {
   const ratio = window.devicePixelRatio || 1;
-  return [Math.max(1, Math.round(innerWidth * ratio)), Math.max(1, Math.round(innerHeight * ratio))];
+  const w = innerWidth * ratio, h = innerHeight * ratio;
+  const scale = drawScale * Math.min(1, largestCanvas[0] / Math.max(w, h), largestCanvas[1] / Math.min(w, h));
+  return [Math.max(1, Math.round(w * scale)), Math.max(1, Math.round(h * scale))];
+}
+
+function resizeShowCanvas() {
+  if (!glFormId || !program) return;
+  [canvas.width, canvas.height] = canvasPixels();
+  program._tarnis_resize(canvas.width, canvas.height);
+}
+
+// The time between drawn frames: when most of the last few took longer than two of the show's
+// ticks, the canvas is made smaller (its fill is most of a slow device's frame), a step at a
+// time and never below a small picture. The music keeps the pace either way: the player skips
+// what it cannot draw.
+const slowFrameMs = 25;
+const framesJudged = 20;
+let lastDrawn = null;
+let drawTimes = [];
+function frameDrawn() {
+  const now = performance.now();
+  if (lastDrawn !== null && !document.hidden) drawTimes.push(now - lastDrawn);
+  lastDrawn = now;
+  if (drawTimes.length < framesJudged) return;
+  const median = drawTimes.sort((a, b) => a - b)[framesJudged >> 1];
+  drawTimes = [];
+  if (median > slowFrameMs && canvas.height * 0.8 >= smallestCanvasHeight) {
+    drawScale *= 0.8;
+    resizeShowCanvas();
+  }
 }
 
 window.tarnisPage = {
   // Seconds that go on with the music while it plays, with the page's clock otherwise, and
-  // stand still while the tab is hidden.
+  // stand still while the tab is hidden. The music's own clock stands while its context is
+  // suspended (hidden) and goes on once it has resumed, a moment after the tab comes back: read
+  // across the gap, it brings the show exactly where the music is. Only a context that does not
+  // resume at all leaves the show to the page's clock.
   clock() {
     const now = performance.now();
-    let step;
-    if (audio && audio.state === "running" && processor) {
+    let step = 0;
+    if (audio && processor && (audio.state === "running" || document.hidden || now - shownAt < resumeGraceMs)) {
       const t = audio.currentTime;
-      step = lastAudio === null ? (now - lastPerformance) / 1000 : t - lastAudio;
+      step = lastAudio === null ? 0 : t - lastAudio;
       lastAudio = t;
+    } else if (document.hidden) {
+      lastAudio = null;
     } else {
-      step = document.hidden ? 0 : (now - lastPerformance) / 1000;
+      step = (now - lastPerformance) / 1000;
       lastAudio = null;
     }
     lastPerformance = now;
@@ -84,6 +136,12 @@ window.tarnisPage = {
       dialog.addEventListener("close", () => resolve(), { once: true });
       dialog.showModal();
     });
+  },
+  caption(text) { document.title = text || pageTitle; },
+  contextMade() { showGL = canvas.getContext("webgl2"); },
+  frameShown(count) {
+    window.tarnisShowFrame = count;
+    frameDrawn();
   },
   showForm(id, width, height, gl) {
     document.getElementById("status").style.display = "none";
@@ -153,13 +211,15 @@ window.tarnisPage = {
     if (capturing) return false;
     ensureAudio();
     if (!audio || audio.sampleRate !== rate) return false;
+    // The processor plays its own instance's sound, and nothing once that has ended.
+    const owner = program;
     processor = audio.createScriptProcessor(frames, 0, 2);
     processor.onaudioprocess = e => {
       const n = e.outputBuffer.length;
       const left = e.outputBuffer.getChannelData(0), right = e.outputBuffer.getChannelData(1);
-      if (!program || !program._tarnis_mix_sound) { left.fill(0); right.fill(0); return; }
-      const at = program._tarnis_mix_sound(n) >> 2;
-      const heap = program.HEAPF32;
+      if (owner !== program) { left.fill(0); right.fill(0); return; }
+      const at = owner._tarnis_mix_sound(n) >> 2;
+      const heap = owner.HEAPF32;
       for (let i = 0; i < n; ++i) {
         left[i] = heap[at + 2 * i];
         right[i] = heap[at + 2 * i + 1];
@@ -169,7 +229,10 @@ window.tarnisPage = {
     return true;
   },
   closeSound() {
-    if (processor) processor.disconnect();
+    if (processor) {
+      processor.onaudioprocess = null;
+      processor.disconnect();
+    }
     processor = null;
   },
 };
@@ -243,38 +306,56 @@ function listenForMouse(element, id) {
 }
 
 // The show's canvas: on it a tap pauses or resumes, a swipe left goes to the next scene, right to
-// the one before.
+// the one before, and down (over a quarter of the picture's height) back to the card, as Escape
+// does: a phone has no Escape key.
 let touchStart = null;
+function swipeKey(dx, dy, height) {
+  if (dy > height / 4 && dy > Math.abs(dx)) return 27;
+  if (Math.abs(dx) > 40 && Math.abs(dx) > Math.abs(dy)) return dx < 0 ? 39 : 37;
+  return 32;
+}
 function listenOnCanvas() {
-  canvas.addEventListener("touchstart", e => {
+  const own = canvas;
+  own.addEventListener("touchstart", e => {
     if (e.touches.length === 1) touchStart = [e.touches[0].clientX, e.touches[0].clientY];
     e.preventDefault();
   });
-  canvas.addEventListener("touchend", e => {
+  own.addEventListener("touchend", e => {
     e.preventDefault();
     if (!touchStart || e.changedTouches.length === 0) return;
     ensureAudio();
-    const dx = e.changedTouches[0].clientX - touchStart[0];
-    const dy = e.changedTouches[0].clientY - touchStart[1];
+    const key = swipeKey(e.changedTouches[0].clientX - touchStart[0], e.changedTouches[0].clientY - touchStart[1],
+                         own.clientHeight);
     touchStart = null;
-    const key = Math.abs(dx) > 40 && Math.abs(dx) > Math.abs(dy) ? (dx < 0 ? 39 : 37) : 32;
-    sendKey(true, key, key === 32 ? 32 : 0, 0);
+    sendKey(true, key, key === 32 || key === 27 ? key : 0, 0);
     sendKey(false, key, 0, 0);
   });
-  canvas.addEventListener("webglcontextlost", e => {
-    e.preventDefault();
-    fail("The graphics card's context was lost. Reload the page to play again.");
-    canvas.style.display = "none";
+  // A lost context (a phone switching apps, a GPU reset) holds the show, picture and music, until
+  // the browser gives it back; then the layer makes its objects again and the show goes on from
+  // where it stood. Escape still returns to the card meanwhile.
+  own.addEventListener("webglcontextlost", e => {
+    e.preventDefault();  // asks the browser for the context back
+    if (own !== canvas || !program || capturing) return;
+    program._tarnis_hold(1);
+    program._tarnis_context_lost();
+    say("The picture's graphics were lost: the show waits until they come back. Escape returns to the card.");
+  });
+  own.addEventListener("webglcontextrestored", () => {
+    if (own !== canvas || !program || capturing) return;
+    program._tarnis_context_restored();
+    program._tarnis_hold(0);
+    document.getElementById("status").style.display = "none";
   });
 }
 listenOnCanvas();
 
-window.addEventListener("resize", () => {
-  if (!glFormId || !program) return;
-  [canvas.width, canvas.height] = canvasPixels();
-  program._tarnis_resize(canvas.width, canvas.height);
-});
+window.addEventListener("resize", resizeShowCanvas);
+// Hidden, the show stands (no animation frames) and so does the music; back, both clocks go on
+// from where they stood.
 document.addEventListener("visibilitychange", () => {
+  lastPerformance = performance.now();
+  if (!document.hidden) shownAt = lastPerformance;
+  lastDrawn = null;
   if (!audio) return;
   if (document.hidden) audio.suspend();
   else audio.resume();
@@ -282,43 +363,59 @@ document.addEventListener("visibilitychange", () => {
 // What the page's tests read of the player: the sequencer's step, GO!'s place on the card, the
 // sound's state; window.tarnisShowFrame counts the show's frames (set by the program).
 Object.defineProperty(window, "tarnisShowStep", {
-  get: () => program && program._tarnis_show_step ? program._tarnis_show_step() : 0,
+  get: () => program && !capturing ? program._tarnis_show_step() : 0,
 });
 Object.defineProperty(window, "tarnisCard", {
   get: () => {
-    const at = program && program._tarnis_card_go ? program._tarnis_card_go() : 0;
+    const at = program && !capturing ? program._tarnis_card_go() : 0;
     return at ? { go: Array.from(program.HEAP32.subarray(at >> 2, (at >> 2) + 4)) } : null;
   },
 });
 window.tarnisAudioState = () => audio ? audio.state : "none";
+// Where the show stands: the frames played since its first (drawn or caught up), and the seconds
+// of music heard since then by the audio clock (null when muted or silent); null before a show.
+window.tarnisPosition = () => {
+  if (!program || !program._tarnis_position || !glFormId) return null;
+  const at = program._tarnis_position() >> 3;
+  const music = program.HEAPF64[at + 1];
+  return { frames: program.HEAPF64[at], music: music < 0 ? null : music };
+};
 
 // ---------------------------------------------------------------------------------------------
 // Start
 
-// The player's start options, from the query: ?scene=N|name ?loop ?mute ?volume=N.
-function playerArguments() {
+// The programs' options, from the query: the player's ?scene=N|name ?loop ?mute ?volume=N; the
+// capture tool's ?shots=F1,F2,…&size=WxH[&no-sound][&trace][&frames=N][&from=WHEN][&to=WHEN]
+// [&aspect=fill|keep]. Any other, or a flag given a value, goes to the program as it stands,
+// whose command line then says what is wrong with the usage, as it does in a terminal.
+const playerOptions = { scene: "value", loop: "flag", mute: "flag", volume: "value" };
+const captureOptions = {
+  shots: "value", size: "value", frames: "value", from: "value", to: "value", aspect: "value",
+  "no-sound": "flag", trace: "flag",
+};
+function queryArguments(known, own = {}) {
   const args = [];
-  if (query.has("scene")) args.push("--scene", query.get("scene"));
-  if (query.has("loop")) args.push("--loop");
-  if (query.has("mute")) args.push("--mute");
-  if (query.has("volume")) args.push("--volume", query.get("volume"));
+  for (const [name, value] of query) {
+    if (name in own && (known[name] === "value" || value === "")) args.push(...own[name](value));
+    else if (known[name] === "flag" && value === "") args.push("--" + name);
+    else if (known[name] === "value") args.push("--" + name, value);
+    else args.push(value === "" ? "--" + name : "--" + name + "=" + value);
+  }
   return args;
 }
-
-// The capture tool's, from ?shots=F1,F2,…&size=WxH[&no-sound][&trace][&frames=N].
+function playerArguments() {
+  return queryArguments(playerOptions);
+}
 function captureArguments() {
-  const args = ["--png", "/out", "--shots", query.get("shots"), "--quiet"];
-  if (query.has("size")) args.push("--size", query.get("size"));
-  if (query.has("no-sound")) args.push("--no-sound");
-  if (query.has("trace")) args.push("--trace", "/out/trace.csv");
-  if (query.has("frames")) args.push("--frames", query.get("frames"));
-  return args;
+  return ["--png", "/out", "--quiet", ...queryArguments(captureOptions, {
+    trace: () => ["--trace", "/out/trace.csv"],
+  })];
 }
 
 function finishCapture(module, code, errors) {
   const result = {};
   try {
-    if (code !== 0) throw new Error(errors.join("\n") || "the capture tool ended with " + code);
+    if (code !== 0) throw new Error(programMessage(errors) || "the capture tool ended with " + code);
     result.shots = {};
     for (const name of module.FS.readdir("/out")) {
       const m = /^frame-(\d+)\.png$/.exec(name);
@@ -334,7 +431,35 @@ function finishCapture(module, code, errors) {
     for (const k of Object.keys(result)) delete result[k];
     result.error = String(e.message || e);
   }
+  captureDone(result);
+}
+
+// A capture's result: window.tarnisResult for scripts, and on the page for a person: the frames,
+// the trace's size, or what went wrong.
+function captureDone(result) {
   window.tarnisResult = result;
+  if (result.error) {
+    say("The capture failed:\n" + result.error);
+  } else {
+    const frames = Object.keys(result.shots).map(Number).sort((a, b) => a - b);
+    const lines = result.trace === undefined ? "" : "; the trace: " + (result.trace.split("\n").length - 2) +
+                  " frames, " + result.trace.length + " bytes";
+    say("Captured " + frames.length + (frames.length === 1 ? " frame" : " frames") +
+         (frames.length ? " (" + frames.join(", ") + ")" : "") + lines + ".");
+    const shown = document.createElement("div");
+    shown.id = "result";
+    for (const frame of frames) {
+      const figure = document.createElement("figure");
+      const image = document.createElement("img");
+      image.src = result.shots[frame];
+      image.alt = "frame " + frame;
+      const caption = document.createElement("figcaption");
+      caption.textContent = "frame " + frame;
+      figure.append(image, caption);
+      shown.appendChild(figure);
+    }
+    document.body.appendChild(shown);
+  }
   document.title = "tarnis: done";
 }
 
@@ -356,15 +481,29 @@ function runPlayer(module, errors) {
   module.HEAP32[(argv >> 2) + args.length] = 0;
   module.ccall("main", "number", ["number", "number"], [args.length, argv], { async: true })
     .then(code => {
-      if (code === 2) fail("The page's options are not the player's: " + (errors[0] || "exit code 2"));
-      else restartPlayer(module);
+      if (code === 2) {
+        releasePlayer(module);
+        say("The page's options are not the player's:\n" + (programMessage(errors) || "exit code 2"));
+      } else if (releasePlayer(module)) {
+        // From a task of its own: what the new instance makes keeps the stack it was made on
+        // (an Error's frames), and this one's frames would hold the ended instance.
+        setTimeout(start, 0);
+      }
     }, what => module.onAbort(what));
 }
 
-function restartPlayer(ended) {
-  if (program !== ended) return;
+// An ended player lets go of everything it had, so that it can be collected whole: its sound,
+// its WebGL context (lost on purpose: a browser keeps only so many, and frees one only when it is
+// collected), its canvas and forms, and the page's references to it.
+function releasePlayer(ended) {
+  if (program !== ended) return false;
   program = null;
-  if (processor) { processor.disconnect(); processor = null; }
+  tarnisPage.closeSound();
+  if (showGL && !showGL.isContextLost()) {
+    const lose = showGL.getExtension("WEBGL_lose_context");
+    if (lose) lose.loseContext();
+  }
+  showGL = null;
   for (const f of forms.values()) f.remove();
   forms.clear();
   glFormId = 0;
@@ -376,14 +515,26 @@ function restartPlayer(ended) {
   listenOnCanvas();
   if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
   window.tarnisShowFrame = undefined;
-  start();
+  document.title = pageTitle;
+  lastDrawn = null;
+  drawTimes = [];
+  statusText.textContent = "Loading…";
+  progressBar.parentNode.style.display = "";
+  return true;
 }
 
 function start() {
+  if (location.protocol === "file:") {
+    // Browsers load no program from a file:// page.
+    say("This page must be served, not opened from a folder: run ./run web --serve in the " +
+         "repository (or any static web server in this folder) and open the address it prints.");
+    if (capturing) captureDone({ error: "the page must be served over http(s), not file://" });
+    return;
+  }
   if (!document.createElement("canvas").getContext("webgl2")) {
-    fail("This browser offers no WebGL 2, which the show needs. Try a current Chromium or Firefox, " +
+    say("This browser offers no WebGL 2, which the show needs. Try a current Chromium or Firefox, " +
          "with hardware acceleration on.");
-    if (capturing) { window.tarnisResult = { error: "no WebGL 2" }; document.title = "tarnis: done"; }
+    if (capturing) captureDone({ error: "no WebGL 2" });
     return;
   }
   const errors = [];
@@ -398,21 +549,23 @@ function start() {
       preRun: [m => { if (capturing) (m || module).FS.mkdir("/out"); }],
       // The player's main is run by hand (below); the capture tool's runs at once and exits.
       noInitialRun: !capturing,
-      onRuntimeInitialized: () => { if (!capturing) runPlayer(module, errors); },
+      onRuntimeInitialized: () => {
+        program = module;
+        if (!capturing) runPlayer(module, errors);
+      },
       onExit: code => { if (capturing) finishCapture(module, code, errors); },
       onAbort: what => {
-        if (capturing) { window.tarnisResult = { error: String(what) }; document.title = "tarnis: done"; }
-        else fail("The program stopped: " + what);
+        if (capturing) captureDone({ error: String(what) });
+        else say("The program stopped: " + what);
       },
     };
-    program = module;
     factory(module).catch(e => module.onAbort(e));
   };
   // The program's script once; each run a new instance of it.
   if (window.createTarnis && !capturing) { launch(); return; }
   const script = document.createElement("script");
   script.src = capturing ? "tarnis-capture.js" : "tarnis.js";
-  script.onerror = () => fail("The program could not be loaded (" + script.src + ").");
+  script.onerror = () => say("The program could not be loaded (" + script.src + ").");
   script.onload = launch;
   document.body.appendChild(script);
 }
