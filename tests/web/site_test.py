@@ -14,8 +14,8 @@ Cases:
            the 4:3 picture fits the screen between black bars either way
   offline  the site installs its service worker and web app manifest on a first visit (Chromium
            finds it installable); with the server stopped a reload shows the card, GO! plays the
-           show and a capture link gives its frame, from the one data package both programs
-           read; after a rebuild with another version, the visit once the old pages have closed
+           show, the page's icons are there and a capture link gives its frame, from the one data
+           package both programs read; after a rebuild with another version, the visit once the old pages have closed
            is served the new files, and the old version's files are gone
 """
 import base64
@@ -206,6 +206,11 @@ def case_offline(build, site_dir):
             page.wait_for("window.tarnisShowFrame > 20", timeout=120)
             if canvas_colours(page) < 8 or not advances(page):
                 fail("offline, the show does not play")
+            # The page's icons (the favicon, the one an installed app shows) are kept too.
+            icons = page.evaluate("""Promise.all([...document.querySelectorAll('link[rel~=icon]')].map(l =>
+                fetch(l.href).then(r => r.ok && r.headers.get('content-type').startsWith('image/'), () => false)))""")
+            if not icons or not all(icons):
+                fail("offline, the page's icons are not there: %r" % icons)
             capture = browser.open("about:blank")
             capture.send("Network.enable")
             capture.send("Network.setCacheDisabled", {"cacheDisabled": True})
