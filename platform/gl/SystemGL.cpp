@@ -1,4 +1,4 @@
-// DrawingGL for the system's GL: contexts are the system's own, with their own state.
+// SystemGL — DrawingGL for the system's GL: contexts are the system's own, with their own state.
 #include "DrawingGL.h"
 
 #include <GL/gl.h>
