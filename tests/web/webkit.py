@@ -23,7 +23,7 @@ import urllib.error
 import urllib.request
 
 from chromium import ProtocolError, Site  # noqa: F401 (Site: the one static server)
-from firefox import KEYS, _alive, _end, start_xvfb
+from firefox import KEYS, XVFB, _alive, _end, start_xvfb  # noqa: F401 (XVFB: what a test needs)
 
 DRIVER = os.environ.get("WEBKIT_DRIVER", "/usr/bin/WebKitWebDriver")
 # The WebKitGTK library's own small browser, the one the driver automates.
