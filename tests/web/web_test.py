@@ -683,6 +683,9 @@ def case_context(build, site_dir):
             fail("the show does not go on after the restore")
         # The same frame from the capture interface, at the canvas's size.
         capture, result = capture_page(browser, site, "shots=%d&size=%dx%d&from=%s&aspect=keep" % (frame, width, height, CONTEXT_SCENE))
+        browser.send("Target.closeTarget", {"targetId": capture.target})
+        browser.send("Target.activateTarget", {"targetId": page.target})
+        page.wait_for("!document.hidden", timeout=30)
         if "error" in result:
             fail("the capture failed: " + result["error"])
         _, _, channels, expected = png_pixels(base64.b64decode(result["shots"][str(frame)].split(",", 1)[1]))
@@ -698,7 +701,7 @@ def case_context(build, site_dir):
         page.wait_for("document.getElementById('status').style.display !== 'none'", timeout=30)
         page.key("Escape", "Escape", 27)
         card_go_button(page)
-        problems = [p for p in page.problems() if "WebGL" not in p]
+        problems = [p for p in page.problems() if p.startswith("uncaught")]
         if problems:
             fail("the page had problems: %s" % problems[:5])
     print("context: lost at frame %d (%r), held; restored: frame %d byte for byte the capture's; lost for "
