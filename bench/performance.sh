@@ -494,10 +494,10 @@ WriteBrowserSection() {
     echo "|---|---:|---:|---|"
     awk -F'\t' '$1 == "file" { printf "| `%s` | %.0f | %.0f | %s |\n", $2, $3 / 1e3, $4 / 1e3, $5 ? "yes" : "no" }' "$tmp/load.tsv"
     echo
-    echo "Each program carries the data in its \`.data\` (the pictures and the MP3, compressed already, so"
-    echo "gzip gains little on them); a visitor loads the page and the player's three files, the capture"
-    echo "tool's only with \`?shots=\`. The files are fetched one after another up to the player's script"
-    echo "(the page, \`page.js\`, \`tarnis.js\`), then its \`.wasm\` and \`.data\` together; after the"
+    echo "Both programs read the data from one package, \`tarnis-data.data\` (the pictures and the MP3,"
+    echo "compressed already, so gzip gains little on them); a visitor loads the page, the player's two files"
+    echo "and the data, the capture tool's only with \`?shots=\`. The files are fetched one after another up to"
+    echo "the player's script (the page, \`page.js\`, \`tarnis.js\`), then its \`.wasm\` and the data together; after the"
     echo "downloads the program is compiled, decodes the card's pictures and paints the card."
     echo
 }

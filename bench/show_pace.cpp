@@ -5,7 +5,9 @@
 // thread's CPU time, and for the dot scenes the dots sent per frame; then the start-up from GO! to
 // the show's first frame and the peak resident memory. Prints a table and writes the figures as
 // tab-separated lines for docs/PERFORMANCE.md (bench/performance.sh). --step plays one step of the
-// show alone, from its start state as the capture tool's --from does, for a profiler.
+// show alone, from its start state as the capture tool's --from does, for a profiler. Over the
+// fixed-function GL layer, also the draw calls and the bytes of vertices and indices it hands
+// GLES per timed frame (median, per scene), from the layer's own counter.
 // In a browser (bench/web_pace.py) the same, as a module of the page; there is no CPU clock there,
 // so the CPU figures are "-".
 // Depends on the headless backend and the whole program.
@@ -23,6 +25,7 @@
 #include "Backend.h"
 #include "DataFolder.h"
 #include "DemoState.h"
+#include "DrawingGL.h"
 #include "FinishFrame.h"
 #include "Forms.h"
 #include "OpaqueDots.h"
@@ -41,6 +44,7 @@ namespace {
 struct SceneFrames {
     std::vector<double> wallMs, cpuMs;
     std::vector<int> dotsSent;
+    std::vector<long long> draws, bytes;  // handed to GLES by the layer
 };
 
 long every = 4;
@@ -55,6 +59,7 @@ double frameStart = 0.0, frameCpuStart = 0.0, goAt = 0.0, firstFrameAt = -1.0, g
 // number of frames played in it.
 double playedFrom = 0.0, playedTo = 0.0;
 bool timedFrame = false;
+GLLayerCounts layerAtStart;  // the layer's totals when the frame began
 
 // Whether the system has the CPU-time clocks (a browser has not).
 bool HaveCpuClocks()
@@ -86,6 +91,7 @@ void ChooseNext(long next)
     DrawThroughOnePixel(!timedFrame);
     frameStart = Seconds(CLOCK_MONOTONIC);
     frameCpuStart = Seconds(CLOCK_THREAD_CPUTIME_ID);
+    layerAtStart = GLLayerTotals();
 }
 
 void OnSwap()
@@ -112,6 +118,9 @@ void OnSwap()
         s.wallMs.push_back((wall - frameStart) * 1000.0);
         s.cpuMs.push_back((cpu - frameCpuStart) * 1000.0);
         if (showScene02 || showScene14) s.dotsSent.push_back(opaqueDotsSent);
+        const GLLayerCounts layer = GLLayerTotals();
+        s.draws.push_back(layer.draws - layerAtStart.draws);
+        s.bytes.push_back(layer.bytes - layerAtStart.bytes);
         wholeShow.wallMs.push_back(s.wallMs.back());
         wholeShow.cpuMs.push_back(s.cpuMs.back());
     }
@@ -176,8 +185,8 @@ int main(int argc, char** argv)
     FILE* tsv = out ? std::fopen(out, "wb") : nullptr;
     std::printf("renderer: %s; dots: %s; every %ld. frame drawn in full\n", renderer.c_str(),
                 dotDrawing == DotDrawing::Plain ? "plain" : "fast", every);
-    std::printf("%-6s %6s %9s %9s %9s %9s   %s\n", "scene", "frames", "median", "p95", "cpu med", "cpu/wall",
-                "dots sent min/median/max");
+    std::printf("%-6s %6s %9s %9s %9s %9s %7s %9s   %s\n", "scene", "frames", "median", "p95", "cpu med", "cpu/wall",
+                "draws", "kB up", "dots sent min/median/max");
     for (auto& [name, s] : scenes) {
         const double median = Quantile(s.wallMs, 0.5), p95 = Quantile(s.wallMs, 0.95);
         const double cpu = Quantile(s.cpuMs, 0.5);
@@ -185,12 +194,15 @@ int main(int argc, char** argv)
         if (!s.dotsSent.empty())
             std::snprintf(dots, sizeof dots, "%d/%d/%d", *std::min_element(s.dotsSent.begin(), s.dotsSent.end()),
                           Quantile(s.dotsSent, 0.5), *std::max_element(s.dotsSent.begin(), s.dotsSent.end()));
-        std::printf("%-6s %6zu %7.2fms %7.2fms %9s %9s   %s\n", name.c_str(), s.wallMs.size(), median, p95,
+        // Draw calls and kB handed to GLES in a frame (0 on the system's GL, which has no layer).
+        const long long draws = Quantile(s.draws, 0.5);
+        const double kB = double(Quantile(s.bytes, 0.5)) / 1000.0;
+        std::printf("%-6s %6zu %7.2fms %7.2fms %9s %9s %7lld %9.1f   %s\n", name.c_str(), s.wallMs.size(), median, p95,
                     CpuText(cpu, "%.2fms").c_str(), CpuText(median > 0 ? 100.0 * cpu / median : 0.0, "%.0f%%").c_str(),
-                    dots);
+                    draws, kB, dots);
         if (tsv)
-            std::fprintf(tsv, "scene\t%s\t%zu\t%.2f\t%.2f\t%s\t%s\n", name.c_str(), s.wallMs.size(), median, p95,
-                         CpuText(cpu, "%.2f").c_str(), dots[0] ? dots : "-");
+            std::fprintf(tsv, "scene\t%s\t%zu\t%.2f\t%.2f\t%s\t%s\t%lld\t%.1f\n", name.c_str(), s.wallMs.size(), median,
+                         p95, CpuText(cpu, "%.2f").c_str(), dots[0] ? dots : "-", draws, kB);
     }
     if (!wholeShow.wallMs.empty()) {
         const double median = Quantile(wholeShow.wallMs, 0.5), p95 = Quantile(wholeShow.wallMs, 0.95);

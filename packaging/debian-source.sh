@@ -7,8 +7,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/debian-sources.sh"
 dev=${1:?usage: debian-source.sh DEV-PACKAGE}
-package=$(dpkg-query -W -f='${source:Package}=${source:Version}' "$dev" 2>/dev/null) ||
-    { echo "debian-source: $dev must be installed" >&2; exit 1; }
+source "$here/installed-packages.sh"
+package=$(packages_sources "$dev") || exit 1
 name=${package%%=*} version=${package#*=}
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/tarnis/src
 folder=$cache/$name-$version

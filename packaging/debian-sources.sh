@@ -2,11 +2,13 @@
 # Debian's source packages, fetched and unpacked for the libraries we build ourselves (the
 # Windows build's, the fixed-function GL build's GLU). Sourced, not run: it defines
 #   sources_apt WORK          a private apt configuration under WORK/apt (the system's sources
-#                             as deb-src; the system's apt configuration is read, never changed),
+#                             as deb-src, where apt-config finds them; the system's apt
+#                             configuration is read, never changed),
 #                             in the array `apt`, and `cacheQuery` for apt-cache
 #   sources_fetch WORK NAME=VERSION...  fetches those sources into WORK/src (the exact version where
 #                             the archive still has it, else the newest Debian revision of the same
-#                             upstream release, said so)
+#                             upstream release, said so; where the mirror lacks a listed version's
+#                             files, that release's upstream tarball from another revision)
 #   sources_unpack WORK NAME  unpacks one with its Debian patches into WORK/src/NAME (or the
 #                             upstream tarball as it stands where the mirror had only that); echoes
 #                             the folder
@@ -14,13 +16,15 @@
 sourcesTag=$(basename "$0" .sh)
 
 sources_apt() {
-    local work=$1 f
+    local work=$1 f parts list
     mkdir -p "$work/apt/lists/partial" "$work/apt/sources.list.d"
+    # Where apt keeps them (/etc/apt unless APT_CONFIG says otherwise).
+    eval "$(apt-config shell parts Dir::Etc::sourceparts/d list Dir::Etc::sourcelist/f)"
     shopt -s nullglob
-    for f in /etc/apt/sources.list.d/*.sources; do
+    for f in "$parts"*.sources; do
         sed 's/^Types:.*/Types: deb-src/' "$f" > "$work/apt/sources.list.d/$(basename "$f")"
     done
-    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    for f in "$list" "$parts"*.list; do
         [ -f "$f" ] || continue
         sed -n 's/^deb\(-src\)\?\([[:space:]]\)/deb-src\2/p' "$f" | sort -u > "$work/apt/sources.list.d/$(basename "$f" .list).list"
     done
@@ -53,8 +57,30 @@ sources_fetch() {
     # One at a time: a package whose Debian files the mirror lacks still leaves its upstream
     # tarball, which sources_unpack then takes.
     for w in "${wanted[@]}"; do
-        (cd "$work/src" && "${apt[@]}" source --download-only "$w" >&2) || true
+        (cd "$work/src" && "${apt[@]}" source --download-only "$w" >&2) || sources_orig_elsewhere "$work" "$w"
     done
+}
+
+# sources_orig_elsewhere WORK NAME=VERSION: the archive lists this version but the mirror lacks
+# its files (a Debian update's folder often is not mirrored, not even its copy of the upstream
+# tarball): the same upstream tarball from another Debian revision of that release, which
+# sources_unpack then builds without Debian's patches. Never fails: without it, sources_unpack
+# says that no source was fetched.
+sources_orig_elsewhere() {
+    local work=$1 name=${2%%=*} version=${2#*=} upstream other side=$1/src/elsewhere
+    upstream=${version%-*}
+    ls "$work/src/${name}_${upstream#*:}".orig.tar.* >/dev/null 2>&1 && return 0
+    for other in $("${cacheQuery[@]}" showsrc "$name" | sed -n 's/^Version: //p' |
+                   awk -v u="$upstream-" -v v="$version" 'index($0, u) == 1 && $0 != v' | sort -Vru); do
+        rm -rf "$side"; mkdir -p "$side"
+        (cd "$side" && "${apt[@]}" source --download-only "$name=$other" >&2) || true
+        if ls "$side/${name}_${upstream#*:}".orig.tar.* >/dev/null 2>&1; then
+            mv "$side/${name}_${upstream#*:}".orig.tar.* "$work/src/"
+            echo "$sourcesTag: the mirror lacks the files of $name=$version; taking its upstream tarball from $name=$other" >&2
+            break
+        fi
+    done
+    rm -rf "$side"
 }
 
 sources_unpack() {

@@ -15,7 +15,19 @@
 
 namespace {
 
-TEST(SpectrumBarArithmetic, HeightAndAlphaOfOneBand)
+// The arithmetic runs in every build, and in bar_graph_fma_test compiled for a CPU that can fuse a
+// multiply and an add (x86-64 with FMA; arm64 always can): that one runs only on such a CPU.
+class SpectrumBarArithmetic : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+#ifdef TARNIS_BAR_GRAPH_FMA
+        if (!__builtin_cpu_supports("fma")) GTEST_SKIP() << "this CPU cannot fuse a multiply and an add";
+#endif
+    }
+};
+
+TEST_F(SpectrumBarArithmetic, HeightAndAlphaOfOneBand)
 {
     struct Case {
         const char* name;
@@ -49,10 +61,11 @@ TEST(SpectrumBarArithmetic, HeightAndAlphaOfOneBand)
     EXPECT_LT(level, 128.0f);
 }
 
-TEST(SpectrumBarArithmetic, BarsSpanTheRowAndOverlap)
+TEST_F(SpectrumBarArithmetic, BarsSpanTheRowAndOverlap)
 {
     // Each left edge is the float nearest to i * 0.35 - 7 (worked out in double precision, then
-    // stored): band 18 is exactly -0.7f, where float steps would give -0.70000029.
+    // stored): band 18 is exactly -0.7f, where float steps would give -0.70000029, and band 20
+    // exactly 0, where a fused multiply-add (no rounding after the multiply) gives -4.4e-16.
     for (int i = 0; i < spectrumBarCount; ++i)
         EXPECT_EQ(ComputeSpectrumBar(i, 0.5f, true).x, static_cast<float>((35 * i - 700) / 100.0)) << "band " << i;
     EXPECT_EQ(ComputeSpectrumBar(18, 0.5f, true).x, -0.7f);

@@ -313,3 +313,203 @@ TEST_F(BatchesTest, DrawingGoesOnAfterTheContextIsLostAndRestored)
     EXPECT_EQ(Picture()[size_t(3 * side / 4) * side + 3 * side / 4], (Rgb{30, 30, 15}))
         << "the texture given texels while the context was lost";
 }
+
+namespace {
+
+// A state change between two overlapping batches: `before` runs ahead of the first, `change`
+// between the two.
+struct Change {
+    const char* name;
+    void (*before)();
+    void (*change)();
+};
+
+void NoSetUp() {}
+
+void Lit()
+{
+    const float emission[4] = {0.3f, 0.5f, 0.1f, 1}, none[4] = {0, 0, 0, 1};
+    glEnable(GL_LIGHTING);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, none);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
+}
+
+// A 2x2 texture of four colours, nearest, on the bound name, its texels shaded by `shade`.
+void FourTexels(GLubyte shade)
+{
+    const GLubyte texels[12] = {255, shade, 0, 0, 255, shade, shade, 0, 255, 200, 200, shade};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+}
+
+void Textured()
+{
+    glBindTexture(GL_TEXTURE_2D, 1);
+    FourTexels(0);
+    glBindTexture(GL_TEXTURE_2D, 2);
+    FourTexels(120);
+    glBindTexture(GL_TEXTURE_2D, 1);
+    glEnable(GL_TEXTURE_2D);
+}
+
+const Change changes[] = {
+    {"the current colour", NoSetUp, [] { glColor3f(0.1f, 0.6f, 0.3f); }},
+    {"the modelview matrix", NoSetUp, [] { glTranslatef(3, 2, 0); }},
+    {"the projection matrix", NoSetUp,
+     [] {
+         glMatrixMode(GL_PROJECTION);
+         glScalef(0.8f, 1.1f, 1);
+         glMatrixMode(GL_MODELVIEW);
+     }},
+    {"blending", NoSetUp,
+     [] {
+         glEnable(GL_BLEND);
+         glBlendFunc(GL_ONE, GL_ONE);
+     }},
+    {"the blend function", [] { glEnable(GL_BLEND); }, [] { glBlendFunc(GL_SRC_ALPHA, GL_ONE); }},
+    {"the depth test", [] { glEnable(GL_DEPTH_TEST); }, [] { glDepthFunc(GL_GREATER); }},
+    {"the depth mask",
+     [] {
+         // The first batch's depth keeps the second from the overlap.
+         glEnable(GL_DEPTH_TEST);
+         glClearDepth(0);
+         glClear(GL_DEPTH_BUFFER_BIT);
+         glDepthFunc(GL_GREATER);
+     },
+     [] { glDepthMask(GL_FALSE); }},
+    {"the scissor box",
+     [] {
+         glEnable(GL_SCISSOR_TEST);
+         glScissor(0, 0, side, side);
+     },
+     [] { glScissor(10, 12, 30, 20); }},
+    {"the viewport", NoSetUp, [] { glViewport(0, 0, side / 2, side / 3); }},
+    {"culling", [] { glCullFace(GL_FRONT); }, [] { glEnable(GL_CULL_FACE); }},
+    {"the colour mask", NoSetUp, [] { glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_TRUE); }},
+    {"a clear", NoSetUp, [] { glClear(GL_COLOR_BUFFER_BIT); }},
+    {"the shade model", NoSetUp, [] { glShadeModel(GL_FLAT); }},
+    {"lighting", NoSetUp, Lit},
+    {"the material", Lit,
+     [] {
+         const float emission[4] = {0.9f, 0.1f, 0.6f, 1};
+         glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
+     }},
+    {"the colour, tracked by the material",
+     [] {
+         Lit();
+         glEnable(GL_COLOR_MATERIAL);
+         glColorMaterial(GL_FRONT_AND_BACK, GL_EMISSION);
+     },
+     [] { glColor3f(0.1f, 0.6f, 0.3f); }},
+    {"fog", NoSetUp,
+     [] {
+         const float color[4] = {0.9f, 0.9f, 0.2f, 1};
+         glEnable(GL_FOG);
+         glFogi(GL_FOG_MODE, GL_LINEAR);
+         glFogf(GL_FOG_START, -1);  // the first batch, at depth 0, half fogged
+         glFogf(GL_FOG_END, 1);
+         glFogfv(GL_FOG_COLOR, color);
+     }},
+    {"the texture bound", Textured, [] { glBindTexture(GL_TEXTURE_2D, 2); }},
+    {"the texture environment", Textured, [] { glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE); }},
+    {"the texture matrix", Textured,
+     [] {
+         glMatrixMode(GL_TEXTURE);
+         glTranslatef(0.5f, 0, 0);
+         glMatrixMode(GL_MODELVIEW);
+     }},
+    {"texels given to the texture drawn", Textured, [] { FourTexels(250); }},
+    {"the texture deleted", Textured,
+     [] {
+         const GLuint name = 1;
+         glDeleteTextures(1, &name);
+     }},
+    {"texturing",
+     [] {
+         Textured();
+         glDisable(GL_TEXTURE_2D);
+     },
+     [] { glEnable(GL_TEXTURE_2D); }},
+};
+
+// Two quads overlapping in the middle, each with its own colours at its corners; the first at
+// depth 0, the second nearer.
+void FirstBatch()
+{
+    glBegin(GL_QUADS);
+    glColor3f(0.8f, 0.2f, 0.1f), glTexCoord2f(0, 0), glVertex3f(2, 3, 0);
+    glColor3f(0.7f, 0.4f, 0.1f), glTexCoord2f(1, 0), glVertex3f(42, 3, 0);
+    glColor3f(0.9f, 0.2f, 0.5f), glTexCoord2f(1, 1), glVertex3f(42, 60, 0);
+    glColor3f(0.6f, 0.1f, 0.3f), glTexCoord2f(0, 1), glVertex3f(2, 60, 0);
+    glEnd();
+}
+void SecondBatch()
+{
+    glBegin(GL_TRIANGLE_STRIP);
+    glTexCoord2f(0, 0), glVertex3f(22, 8, 0.5f);
+    glColor3f(0.2f, 0.9f, 0.4f), glTexCoord2f(1, 0), glVertex3f(62, 8, 0.5f);
+    glTexCoord2f(0, 1), glVertex3f(22, 56, 0.5f);
+    glColor3f(0.3f, 0.3f, 0.9f), glTexCoord2f(1, 1), glVertex3f(62, 56, 0.5f);
+    glEnd();
+}
+
+}  // namespace
+
+// Whatever changes between two batches, they draw as when each is drawn on its own (the layer
+// may draw them in one call only when the change does not touch what the first one gives).
+TEST_F(BatchesTest, TwoBatchesDrawTheSameWhetherTheFirstIsDrawnAtOnceOrHeldBack)
+{
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        std::vector<Rgb> pictures[2];
+        for (bool apart : {true, false}) {
+            ASSERT_TRUE(RenewOffscreenContext(surface));
+            PixelView();
+            glClearColor(0.2f, 0.3f, 0.4f, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            change.before();
+            FirstBatch();
+            if (apart) {
+                // A read-back: the first batch is drawn now.
+                GLubyte pixel[4];
+                glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+            }
+            change.change();
+            SecondBatch();
+            pictures[apart] = Picture();
+        }
+        int wrong = 0;
+        for (size_t i = 0; i < pictures[0].size(); ++i) wrong += pictures[0][i] != pictures[1][i];
+        EXPECT_EQ(wrong, 0) << "pixels differ when the first batch is held back";
+    }
+}
+
+// Batches that differ in their vertices only (colours, positions) are drawn together: thousands
+// of one-point batches in a few calls.
+TEST_F(BatchesTest, BatchesThatDifferInTheirVerticesOnlyAreDrawnTogether)
+{
+    if (!DrawsOnGLES()) GTEST_SKIP() << "the system's GL draws every batch itself";
+    const GLLayerCounts start = GLLayerTotals();
+    DrawPoints(0);
+    Picture();
+    const long long draws = GLLayerTotals().draws - start.draws;
+    EXPECT_GE(draws, 1);
+    EXPECT_LE(draws, 4) << "draw calls for " << side * side << " one-point batches";
+}
+
+// The window system's swap shows the frame with its last batch: the layer draws what it held back
+// before the swap, with nothing read back through it.
+TEST_F(BatchesTest, TheSwapShowsTheFrameWithItsLastBatch)
+{
+    glColor3f(0, 1, 0);
+    WholeQuad();
+    ASSERT_TRUE(SwapBuffers(surface.dc));
+    // Read from the driver itself: a read through the layer would draw what it holds first.
+    auto readPixels =
+        Underneath<void(APIENTRY*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*)>("glReadPixels");
+    GLubyte rgba[4] = {0, 0, 0, 0};
+    readPixels(side / 2, side / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    EXPECT_EQ((Rgb{rgba[0], rgba[1], rgba[2]}), (Rgb{0, 255, 0}));
+}

@@ -16,8 +16,10 @@ cache=${XDG_CACHE_HOME:-$HOME/.cache}/tarnis
 
 # Each library's Debian source package, found from the -dev package the Linux build uses.
 devPackages=(zlib1g-dev libmpg123-dev libturbojpeg0-dev libpng-dev libkissfft-dev)
-mapfile -t sources < <(dpkg-query -W -f='${source:Package}=${source:Version}\n' "${devPackages[@]}")
-[ ${#sources[@]} -eq ${#devPackages[@]} ] || { echo "build-deps: ${devPackages[*]} must be installed" >&2; exit 1; }
+# (This machine's own architecture: on a multiarch machine dpkg knows a package once for each.)
+source "$here/../installed-packages.sh"
+found=$(packages_sources "${devPackages[@]}") || exit 1
+mapfile -t sources <<<"$found"
 emscripten=$(dpkg-query -W -f='${Version}' emscripten)
 # (sed reads to the end: head would leave emcc writing into a closed pipe, which pipefail makes
 # a failure)

@@ -2,7 +2,9 @@
 # build.sh [BUILD_DIR [SITE_DIR]]  — the web programs, built with Debian's emscripten: the
 # libraries from the cache (made when missing, build-deps.sh), then the player and the capture
 # tool as WebAssembly in BUILD_DIR (default build-web/), and the static site in SITE_DIR (default
-# dist/web/): the page, each program's .js, .wasm and .data. Prints the site's folder last.
+# dist/web/): the page, its icons and web app manifest, each program's .js and .wasm, their one
+# data package, and the service worker that keeps them for offline visits (site.py). Prints the
+# site's folder last.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build-web}
@@ -19,11 +21,5 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
         -DTARNIS_TESTS=OFF -DTARNIS_BENCH=OFF >/dev/null || { rm -f "$build/CMakeCache.txt"; exit 1; }
 fi
 cmake --build "$build" -j"${JOBS:-$(nproc)}" --target tarnis tarnis-capture
-mkdir -p "$site"
-for program in tarnis tarnis-capture; do
-    dir=$build
-    [ "$program" = tarnis-capture ] && dir=$build/tools/capture
-    cp "$dir/$program.js" "$dir/$program.wasm" "$dir/$program.data" "$site/"
-done
-cp "$root/tools/web/index.html" "$root/tools/web/page.js" "$site/"
+python3 "$root/packaging/web/site.py" "$site" "$(cat "$build/web-version")" --from "$build"
 echo "$site"

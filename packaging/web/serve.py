@@ -15,7 +15,8 @@ class StaticSite:
         class Handler(http.server.SimpleHTTPRequestHandler):
             extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                               ".wasm": "application/wasm", ".js": "text/javascript",
-                              ".data": "application/octet-stream"}
+                              ".data": "application/octet-stream",
+                              ".webmanifest": "application/manifest+json"}
 
             def log_message(self, *args):
                 if not quiet:

@@ -15,8 +15,10 @@ cache=${XDG_CACHE_HOME:-$HOME/.cache}/tarnis
 # Each library's Debian source package, found from the -dev package the Linux build uses (the
 # libraries marked "all" in packaging/libraries.txt).
 mapfile -t devPackages < <(awk '/^[A-Z]/ && $4 == "all" {print $3}' "$here/../libraries.txt")
-mapfile -t sources < <(dpkg-query -W -f='${source:Package}=${source:Version}\n' "${devPackages[@]}")
-[ ${#sources[@]} -eq ${#devPackages[@]} ] || { echo "build-deps: ${devPackages[*]} must be installed" >&2; exit 1; }
+# (This machine's own architecture: on a multiarch machine dpkg knows a package once for each.)
+source "$here/../installed-packages.sh"
+found=$(packages_sources "${devPackages[@]}") || exit 1
+mapfile -t sources <<<"$found"
 compiler=$($triple-gcc-posix -dumpfullversion)
 runtime=$(dpkg-query -W -f='${Version}' mingw-w64-x86-64-dev)
 zlib=$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)

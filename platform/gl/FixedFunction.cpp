@@ -132,11 +132,25 @@ struct Vertex {
     float corner[2];  // which corner of a point's or line's quad
 };
 
-// What the program last got at one uniform location, bit for bit (0 bytes: nothing yet).
-struct SentUniform {
-    size_t bytes = 0;
-    unsigned char value[64];
+// The state GLES keeps itself (the layer passes it on), as plain numbers compared byte for byte.
+struct PassedState {
+    GLint enabled[5];  // blend, depth test, cull face, scissor test, dither
+    GLenum blendSrc, blendDst, depthFunc;
+    GLint depthMask;
+    float depthRange[2];
+    GLenum cullFace, frontFace;
+    GLint colorMask[4];
+    float clearColor[4];
+    float clearDepth;
+    GLint scissor[4], viewport[4];
+    GLint pack[4];  // alignment, row length, skip rows, skip pixels
 };
+
+// What the layer has handed GLES since the program started, for the benchmarks.
+struct Counts {
+    long long draws = 0, bytes = 0;
+};
+Counts counted;
 
 struct Context {
     State state;
@@ -155,11 +169,15 @@ struct Context {
     // drawing waits until it is restored, and the objects are made again at its first use after.
     bool lost = false, emptied = false;
     gles::Functions f;
-    GLuint program = 0, vertexArray = 0, buffer = 0;
+    GLuint program = 0, vertexArray = 0, buffer = 0, indexBuffer = 0;
     FixedFunctionUniforms uniforms;
-    // The program is the layer's alone and keeps its uniforms between draws, so a batch sends only
+    // The program is the layer's alone and keeps its uniforms between draws, so a draw sends only
     // the values that changed since: in a browser each call is a command to the GPU process.
-    std::vector<SentUniform> sent;  // by location
+    FixedFunctionValues sent{};
+    bool sentAll = false;  // false: the program has none of them yet
+    // What GLES holds of the state it keeps itself, as the layer last passed it.
+    PassedState passed{};
+    bool passedAll = false;  // false: not known, passed in full at the next change
     // The GLES textures bound on each unit and the active unit, as the layer last set them (it
     // alone binds), so a batch binds only what changed.
     GLuint boundUnderneath[2] = {0, 0};
@@ -167,13 +185,20 @@ struct Context {
     // The vertex buffer's storage, made once and grown when a batch outgrows it; batches are
     // written one after the other into it and start again at its beginning when it is full.
     // Fresh storage for every batch costs a browser a zero-filled allocation each time.
-    long bufferSize = 0, bufferUsed = 0;
+    long bufferSize = 0, bufferUsed = 0, indexBufferSize = 0, indexBufferUsed = 0;
+    // The batches held back: drawn together in one call when something that changes their result
+    // comes (see DrawQueued), each a list of triangles by index into the vertices queued.
+    std::vector<Vertex> queued;
+    std::vector<GLuint> queuedIndices;
+    FixedFunctionValues held{};  // the uniforms they are drawn with
+    GLuint heldTextures[2] = {0, 0};  // the GLES textures on the units
     std::string rendererName, versionName;
     // The batch being collected between glBegin and glEnd.
     bool inBegin = false;
     GLenum mode = GL_POINTS;
     std::vector<Vertex> batch;
     std::vector<Vertex> expanded;
+    std::vector<GLuint> expandedIndices;
 };
 
 std::map<void*, Context*> contexts;
@@ -316,51 +341,6 @@ void NormalMatrix(const float* m, float* n)
 // ---------------------------------------------------------------------------------------------
 // Contexts and drawing
 
-// Whether the uniform at `location` must be sent `value`: it differs, bit for bit, from what the
-// program last got there; then it is kept as the last sent.
-bool Differs(Context& c, GLint location, const void* value, size_t bytes)
-{
-    if (location < 0) return false;  // not in the program: the compiler dropped it
-    // Locations are small numbers in practice; a driver that hands out others is sent everything.
-    if (location >= 4096) return true;
-    if (size_t(location) >= c.sent.size()) c.sent.resize(size_t(location) + 1);
-    SentUniform& sent = c.sent[size_t(location)];
-    if (sent.bytes == bytes && std::memcmp(sent.value, value, bytes) == 0) return false;
-    sent.bytes = bytes;
-    std::memcpy(sent.value, value, bytes);
-    return true;
-}
-
-void SendInt(Context& c, GLint location, int value)
-{
-    if (Differs(c, location, &value, sizeof value)) c.f.Uniform1i(location, value);
-}
-void SendFloat(Context& c, GLint location, float value)
-{
-    if (Differs(c, location, &value, sizeof value)) c.f.Uniform1f(location, value);
-}
-void SendVec2(Context& c, GLint location, float x, float y)
-{
-    const float v[2] = {x, y};
-    if (Differs(c, location, v, sizeof v)) c.f.Uniform2f(location, x, y);
-}
-void SendVec3(Context& c, GLint location, const float* v)
-{
-    if (Differs(c, location, v, 3 * sizeof(float))) c.f.Uniform3fv(location, 1, v);
-}
-void SendVec4(Context& c, GLint location, const float* v)
-{
-    if (Differs(c, location, v, 4 * sizeof(float))) c.f.Uniform4fv(location, 1, v);
-}
-void SendMat3(Context& c, GLint location, const float* m)
-{
-    if (Differs(c, location, m, 9 * sizeof(float))) c.f.UniformMatrix3fv(location, 1, GL_FALSE, m);
-}
-void SendMat4(Context& c, GLint location, const float* m)
-{
-    if (Differs(c, location, m, 16 * sizeof(float))) c.f.UniformMatrix4fv(location, 1, GL_FALSE, m);
-}
-
 bool MakeObjects(Context& c);
 void Restore(Context& c);
 
@@ -392,10 +372,10 @@ void SetUpContext(Context& c)
 // a new one, or one given back after a loss.
 bool MakeObjects(Context& c)
 {
-    c.sent.clear();
+    c.sentAll = c.passedAll = false;
     c.boundUnderneath[0] = c.boundUnderneath[1] = 0;
     c.activeUnderneath = 0;
-    c.bufferSize = c.bufferUsed = 0;
+    c.bufferSize = c.bufferUsed = c.indexBufferSize = c.indexBufferUsed = 0;
     c.program = BuildFixedFunctionProgram(c.f, c.uniforms);
     if (!c.program) return false;
     c.f.GenVertexArrays(1, &c.vertexArray);
@@ -416,10 +396,10 @@ bool MakeObjects(Context& c)
         c.f.VertexAttribPointer(a, attributes[a].size, GL_FLOAT, GL_FALSE, stride,
                                 reinterpret_cast<const void*>(attributes[a].offset));
     }
-    // The program, the vertex array and the buffer stay bound: the layer binds no other.
+    c.f.GenBuffers(1, &c.indexBuffer);
+    c.f.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.indexBuffer);
+    // The program, the vertex array and the buffers stay bound: the layer binds no other.
     c.f.UseProgram(c.program);
-    SendInt(c, c.uniforms.sampler[0], 0);
-    SendInt(c, c.uniforms.sampler[1], 1);
     c.f.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     return true;
 }
@@ -452,41 +432,44 @@ void Vec4(float* to, float a, float b, float c, float d)
     to[3] = d;
 }
 
-// Every uniform from the state, before a draw (those the program holds already are not sent).
-void SendState(Context& c)
+// The sizes GL rasterises aliased points and lines with: rounded to whole pixels, at least one.
+float AliasedSize(float size)
+{
+    const float rounded = std::floor(size + 0.5f);
+    return rounded < 1.0f ? 1.0f : rounded;
+}
+
+void Copy(float* to, const float* from, int n) { std::memcpy(to, from, size_t(n) * sizeof(float)); }
+
+// The uniforms a batch is drawn with, from the state, written over `v`: those the state leaves
+// unused (lighting's while it is off, a texture unit's while it is off, a material part the
+// vertex colour stands for) keep what `v` had, so they neither are sent nor part batches.
+void FillValues(const Context& c, int primitive, FixedFunctionValues& v)
 {
     const State& s = c.state;
-    const FixedFunctionUniforms& u = c.uniforms;
-    SendMat4(c, u.modelview, c.modelview.top);
-    SendMat4(c, u.projection, c.projection.top);
-    float mvp[16];
-    Multiply(mvp, c.projection.top, c.modelview.top);
-    SendMat4(c, u.mvp, mvp);
-    float normalMatrix[9];
-    NormalMatrix(c.modelview.top, normalMatrix);
-    SendMat3(c, u.normalMatrix, normalMatrix);
-    SendVec2(c, u.viewport, float(s.viewport[2]), float(s.viewport[3]));
-    SendInt(c, u.normalize, s.on.normalize);
-    SendInt(c, u.lighting, s.on.lighting);
+    Copy(v.uModelview[0], c.modelview.top, 16);
+    Copy(v.uProjection[0], c.projection.top, 16);
+    Multiply(v.uMvp[0], c.projection.top, c.modelview.top);
+    NormalMatrix(c.modelview.top, v.uNormalMatrix[0]);
+    v.uViewport[0][0] = float(s.viewport[2]);
+    v.uViewport[0][1] = float(s.viewport[3]);
+    v.uPrimitive[0] = primitive;
+    v.uPointSize[0] = AliasedSize(s.pointSize);
+    v.uLineWidth[0] = AliasedSize(s.lineWidth);
+    v.uNormalize[0] = s.on.normalize;
+    v.uLighting[0] = s.on.lighting;
     if (s.on.lighting) {
-        SendInt(c, u.light0, s.on.light0);
-        SendVec4(c, u.lightAmbient, s.light.ambient);
-        SendVec4(c, u.lightDiffuse, s.light.diffuse);
-        SendVec4(c, u.lightSpecular, s.light.specular);
-        SendVec4(c, u.lightPosition, s.light.position);
-        SendVec3(c, u.spotDirection, s.light.spotDirection);
-        SendFloat(c, u.spotExponent, s.light.spotExponent);
-        SendFloat(c, u.spotCosCutoff, s.light.spotCutoff == 180.0f
-                                          ? -2.0f
-                                          : float(std::cos(s.light.spotCutoff * M_PI / 180.0)));
-        SendVec3(c, u.attenuation, s.light.attenuation);
-        SendVec4(c, u.modelAmbient, s.modelAmbient);
-        const Material& m = s.material[0];
-        SendVec4(c, u.materialAmbient, m.ambient);
-        SendVec4(c, u.materialDiffuse, m.diffuse);
-        SendVec4(c, u.materialSpecular, m.specular);
-        SendVec4(c, u.materialEmission, m.emission);
-        SendFloat(c, u.materialShininess, m.shininess);
+        v.uLight0[0] = s.on.light0;
+        Copy(v.uLightAmbient[0], s.light.ambient, 4);
+        Copy(v.uLightDiffuse[0], s.light.diffuse, 4);
+        Copy(v.uLightSpecular[0], s.light.specular, 4);
+        Copy(v.uLightPosition[0], s.light.position, 4);
+        Copy(v.uSpotDirection[0], s.light.spotDirection, 3);
+        v.uSpotExponent[0] = s.light.spotExponent;
+        v.uSpotCosCutoff[0] =
+            s.light.spotCutoff == 180.0f ? -2.0f : float(std::cos(s.light.spotCutoff * M_PI / 180.0));
+        Copy(v.uAttenuation[0], s.light.attenuation, 3);
+        Copy(v.uModelAmbient[0], s.modelAmbient, 4);
         int tracked = 0;
         if (s.on.colorMaterial && s.colorMaterialFace != GL_BACK) {
             switch (s.colorMaterialParameter) {
@@ -497,20 +480,26 @@ void SendState(Context& c)
             case GL_EMISSION: tracked = 5; break;
             }
         }
-        SendInt(c, u.colorMaterial, tracked);
+        v.uColorMaterial[0] = tracked;
+        const Material& m = s.material[0];
+        if (tracked != 1 && tracked != 3) Copy(v.uMaterialAmbient[0], m.ambient, 4);
+        if (tracked != 2 && tracked != 3) Copy(v.uMaterialDiffuse[0], m.diffuse, 4);
+        if (tracked != 4) Copy(v.uMaterialSpecular[0], m.specular, 4);
+        if (tracked != 5) Copy(v.uMaterialEmission[0], m.emission, 4);
+        v.uMaterialShininess[0] = m.shininess;
     }
     for (int i = 0; i < 2; ++i) {
         const TextureUnit& t = s.unit[i];
         const bool on = t.texture2D && t.binding != 0;
-        SendInt(c, u.textureOn[i], on);
+        v.uTextureOn[i] = on;
         if (!on) continue;
-        SendMat4(c, u.textureMatrix[i], c.texture[i].top);
+        Copy(v.uTextureMatrix[i], c.texture[i].top, 16);
         auto genMode = [](bool enabled, GLenum mode) {
             if (!enabled) return 0;
             return mode == GL_SPHERE_MAP ? 1 : mode == GL_OBJECT_LINEAR ? 2 : 3;
         };
-        SendInt(c, u.genS[i], genMode(t.genS, t.genModeS));
-        SendInt(c, u.genT[i], genMode(t.genT, t.genModeT));
+        v.uGenS[i] = genMode(t.genS, t.genModeS);
+        v.uGenT[i] = genMode(t.genT, t.genModeT);
         int env = 0;
         switch (t.envMode) {
         case GL_REPLACE: env = 1; break;
@@ -518,66 +507,73 @@ void SendState(Context& c)
         case GL_BLEND: env = 3; break;
         case GL_ADD: env = 4; break;
         }
-        SendInt(c, u.envMode[i], env);
-        SendVec4(c, u.envColor[i], t.envColor);
+        v.uEnvMode[i] = env;
+        Copy(v.uEnvColor[i], t.envColor, 4);
     }
-    SendInt(c, u.fog, s.on.fog);
+    v.uSampler0[0] = 0;
+    v.uSampler1[0] = 1;
+    v.uFog[0] = s.on.fog;
     if (s.on.fog) {
-        SendInt(c, u.fogMode, s.fogMode == GL_LINEAR ? 0 : s.fogMode == GL_EXP ? 1 : 2);
+        v.uFogMode[0] = s.fogMode == GL_LINEAR ? 0 : s.fogMode == GL_EXP ? 1 : 2;
         // As Mesa scales it, for base-2 exponentials: e^-x = 2^(-x log2 e).
         const float scale = s.fogMode == GL_EXP ? 1.442695040888963407f : 1.201122408786449815f;
-        SendFloat(c, u.fogDensity, s.fogDensity * scale);
-        SendFloat(c, u.fogStart, s.fogStart);
-        SendFloat(c, u.fogEnd, s.fogEnd);
-        SendVec4(c, u.fogColor, s.fogColor);
+        v.uFogDensity[0] = s.fogDensity * scale;
+        v.uFogStart[0] = s.fogStart;
+        v.uFogEnd[0] = s.fogEnd;
+        Copy(v.uFogColor[0], s.fogColor, 4);
     }
-    SendInt(c, u.flat, s.shadeModel == GL_FLAT);
+    v.uFlat[0] = s.shadeModel == GL_FLAT;
 }
 
-// The sizes GL rasterises aliased points and lines with: rounded to whole pixels, at least one.
-float AliasedSize(float size)
-{
-    const float rounded = std::floor(size + 0.5f);
-    return rounded < 1.0f ? 1.0f : rounded;
-}
+// The vertices and triangles (by index, from `first`) a batch is drawn as.
+struct Triangles {
+    std::vector<Vertex>& vertices;
+    std::vector<GLuint>& indices;
 
-void Corner(Vertex v, float x, float y, std::vector<Vertex>& out)
+    void Add(size_t a, size_t b, size_t c)
+    {
+        indices.push_back(GLuint(a));
+        indices.push_back(GLuint(b));
+        indices.push_back(GLuint(c));
+    }
+    // A quad of the four vertices from `first` on, as two triangles: 0 1 2 and 0 2 3.
+    void Quad(size_t first)
+    {
+        Add(first, first + 1, first + 2);
+        Add(first, first + 2, first + 3);
+    }
+};
+
+Vertex Corner(Vertex v, float x, float y)
 {
     v.corner[0] = x;
     v.corner[1] = y;
-    out.push_back(v);
+    return v;
 }
 
-// A point as two triangles around its centre, each corner told where it lies.
-void ExpandPoint(const Vertex& v, std::vector<Vertex>& out)
+// A point as a quad around its centre, each corner told where it lies.
+void ExpandPoint(const Vertex& v, Triangles& out)
 {
-    Corner(v, -1, -1, out);
-    Corner(v, 1, -1, out);
-    Corner(v, 1, 1, out);
-    Corner(v, -1, -1, out);
-    Corner(v, 1, 1, out);
-    Corner(v, -1, 1, out);
+    const size_t first = out.vertices.size();
+    out.vertices.push_back(Corner(v, -1, -1));
+    out.vertices.push_back(Corner(v, 1, -1));
+    out.vertices.push_back(Corner(v, 1, 1));
+    out.vertices.push_back(Corner(v, -1, 1));
+    out.Quad(first);
 }
 
 // A line segment as a quad: each end offset across the line, in window space, by half the width.
-void ExpandLine(const Vertex& a, const Vertex& b, std::vector<Vertex>& out)
+void ExpandLine(const Vertex& a, const Vertex& b, Triangles& out)
 {
     Vertex ea = a, eb = b;
     std::memcpy(ea.other, b.position, sizeof ea.other);
     std::memcpy(eb.other, a.position, sizeof eb.other);
-    Corner(ea, 0, -1, out);
-    Corner(eb, 0, -1, out);
-    Corner(eb, 0, 1, out);
-    Corner(ea, 0, -1, out);
-    Corner(eb, 0, 1, out);
-    Corner(ea, 0, 1, out);
-}
-
-void Triangle(const std::vector<Vertex>& in, size_t a, size_t b, size_t c, std::vector<Vertex>& out)
-{
-    out.push_back(in[a]);
-    out.push_back(in[b]);
-    out.push_back(in[c]);
+    const size_t first = out.vertices.size();
+    out.vertices.push_back(Corner(ea, 0, -1));
+    out.vertices.push_back(Corner(eb, 0, -1));
+    out.vertices.push_back(Corner(eb, 0, 1));
+    out.vertices.push_back(Corner(ea, 0, 1));
+    out.Quad(first);
 }
 
 // Whether a vertex of the batch lies outside the view volume: Mesa then draws the whole batch
@@ -600,10 +596,14 @@ bool BatchNeedsClipping(const Context& c)
 // The batch as a list of triangles, each ending with its primitive's provoking vertex (the one a
 // flat-shaded primitive takes its colour from where it can), quads split along the diagonal Mesa
 // splits them: from the first vertex to the third, or, in a batch that needs clipping, from the
-// second to the fourth. Across a quad the colours differ with the diagonal.
-int Expand(GLenum mode, const std::vector<Vertex>& in, bool clipped, std::vector<Vertex>& out)
+// second to the fourth. Across a quad the colours differ with the diagonal. Triangles share their
+// vertices by index (a quad strip's vertices are sent once, not up to six times); points and
+// lines get a vertex for each corner of their quads. Returns the kind of primitive for the
+// shader: 0 triangles, 1 points, 2 lines.
+int Expand(GLenum mode, const std::vector<Vertex>& in, bool clipped, Triangles& out)
 {
-    out.clear();
+    out.vertices.clear();
+    out.indices.clear();
     const size_t n = in.size();
     switch (mode) {
     case GL_POINTS:
@@ -617,39 +617,41 @@ int Expand(GLenum mode, const std::vector<Vertex>& in, bool clipped, std::vector
         for (size_t i = 0; i + 1 < n; ++i) ExpandLine(in[i], in[i + 1], out);
         if (mode == GL_LINE_LOOP && n > 2) ExpandLine(in[n - 1], in[0], out);
         return 2;
+    }
+    switch (mode) {
     case GL_TRIANGLES:
-        for (size_t i = 0; i + 2 < n; i += 3) Triangle(in, i, i + 1, i + 2, out);
-        return 0;
+        for (size_t i = 0; i + 2 < n; i += 3) out.Add(i, i + 1, i + 2);
+        break;
     case GL_TRIANGLE_STRIP:
         for (size_t i = 0; i + 2 < n; ++i) {
-            if (i % 2 == 0) Triangle(in, i, i + 1, i + 2, out);
-            else Triangle(in, i + 1, i, i + 2, out);
+            if (i % 2 == 0) out.Add(i, i + 1, i + 2);
+            else out.Add(i + 1, i, i + 2);
         }
-        return 0;
+        break;
     case GL_TRIANGLE_FAN:
-        for (size_t i = 1; i + 1 < n; ++i) Triangle(in, 0, i, i + 1, out);
-        return 0;
+        for (size_t i = 1; i + 1 < n; ++i) out.Add(0, i, i + 1);
+        break;
     case GL_QUADS:
         for (size_t i = 0; i + 3 < n; i += 4) {
             if (clipped) {
-                Triangle(in, i, i + 1, i + 3, out);
-                Triangle(in, i + 1, i + 2, i + 3, out);
+                out.Add(i, i + 1, i + 3);
+                out.Add(i + 1, i + 2, i + 3);
             } else {
-                Triangle(in, i, i + 1, i + 2, out);
-                Triangle(in, i, i + 2, i + 3, out);
+                out.Quad(i);
             }
         }
-        return 0;
+        break;
     case GL_QUAD_STRIP:
         for (size_t i = 0; i + 3 < n; i += 2) {
-            Triangle(in, i + 2, i, i + 3, out);
-            Triangle(in, i, i + 1, i + 3, out);
+            out.Add(i + 2, i, i + 3);
+            out.Add(i, i + 1, i + 3);
         }
-        return 0;
+        break;
     case GL_POLYGON:
-        for (size_t i = 1; i + 1 < n; ++i) Triangle(in, i, i + 1, 0, out);
-        return 0;
+        for (size_t i = 1; i + 1 < n; ++i) out.Add(i, i + 1, 0);
+        break;
     }
+    if (!out.indices.empty()) out.vertices = in;
     return 0;
 }
 
@@ -667,32 +669,88 @@ void BindUnderneath(Context& c, int unit, GLuint texture)
     c.boundUnderneath[unit] = texture;
 }
 
-void DrawBatch()
+// Writes `bytes` at the next free place of a buffer the layer streams into (the vertices', the
+// indices'), made once and grown when a draw outgrows it; returns where they went. Full, it starts
+// again at its beginning: the driver lets the draws still reading it finish first, and fresh
+// storage for every draw would cost a browser a zero-filled allocation each time.
+long Stream(gles::Functions& f, GLenum target, long& size, long& used, const void* data, long bytes)
 {
-    Context& c = C();
-    if (c.batch.empty() || !Drawable()) return;
-    const int primitive = Expand(c.mode, c.batch, c.mode == GL_QUADS && BatchNeedsClipping(c), c.expanded);
-    if (c.expanded.empty()) return;
-    gles::Functions& f = c.f;
-    SendState(c);
-    SendInt(c, c.uniforms.primitive, primitive);
-    SendFloat(c, c.uniforms.pointSize, AliasedSize(c.state.pointSize));
-    SendFloat(c, c.uniforms.lineWidth, AliasedSize(c.state.lineWidth));
-    for (int i = 0; i < 2; ++i) BindUnderneath(c, i, TextureUnderneath(c, c.state.unit[i].binding));
-    const long bytes = long(c.expanded.size() * sizeof(Vertex));
-    if (bytes > c.bufferSize) {
-        // Grown to twice what the batch needs (a megabyte at least), so that growing stays rare.
-        c.bufferSize = std::max(2 * bytes, 1L << 20);
-        c.bufferUsed = 0;
-        f.BufferData(GL_ARRAY_BUFFER, c.bufferSize, nullptr, GL_DYNAMIC_DRAW);
-    } else if (c.bufferUsed + bytes > c.bufferSize) {
-        // Full: the beginning again. The driver lets the draws still reading it finish first;
-        // fresh storage instead would be zero-filled by a browser every time.
-        c.bufferUsed = 0;
+    if (bytes > size) {
+        // Twice what the draw needs (a megabyte at least), so that growing stays rare.
+        size = std::max(2 * bytes, 1L << 20);
+        used = 0;
+        f.BufferData(target, size, nullptr, GL_DYNAMIC_DRAW);
+    } else if (used + bytes > size) {
+        used = 0;
     }
-    f.BufferSubData(GL_ARRAY_BUFFER, c.bufferUsed, bytes, c.expanded.data());
-    f.DrawArrays(GL_TRIANGLES, GLint(c.bufferUsed / long(sizeof(Vertex))), GLsizei(c.expanded.size()));
-    c.bufferUsed += bytes;
+    const long at = used;
+    f.BufferSubData(target, at, bytes, data);
+    used += bytes;
+    return at;
+}
+
+// Draws the batches held back, in one call, with the uniforms and textures they were made under.
+void DrawQueued(Context& c)
+{
+    if (c.queued.empty()) return;
+    gles::Functions& f = c.f;
+    SendFixedFunctionUniforms(f, c.uniforms, c.held, c.sent, !c.sentAll);
+    c.sentAll = true;
+    for (int i = 0; i < 2; ++i) BindUnderneath(c, i, c.heldTextures[i]);
+    const long vertexBytes = long(c.queued.size() * sizeof(Vertex));
+    const long at = Stream(f, GL_ARRAY_BUFFER, c.bufferSize, c.bufferUsed, c.queued.data(), vertexBytes);
+    // Indices count from the buffer's beginning (GLES 3.0 has no base vertex).
+    const GLuint base = GLuint(at / long(sizeof(Vertex)));
+    if (base)
+        for (GLuint& i : c.queuedIndices) i += base;
+    const long indexBytes = long(c.queuedIndices.size() * sizeof(GLuint));
+    const long indicesAt = Stream(f, GL_ELEMENT_ARRAY_BUFFER, c.indexBufferSize, c.indexBufferUsed,
+                                  c.queuedIndices.data(), indexBytes);
+    f.DrawElements(GL_TRIANGLES, GLsizei(c.queuedIndices.size()), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(indicesAt));
+    counted.draws += 1;
+    counted.bytes += vertexBytes + indexBytes;
+    c.queued.clear();
+    c.queuedIndices.clear();
+}
+
+// The vertices held back at most before they are drawn (the buffer being full).
+constexpr size_t mostQueued = (1u << 20) / sizeof(Vertex);
+
+// A batch ends (glEnd). THE RULE: it is held back and joins the batches held before it when it is
+// drawn with the very same uniforms and textures; it is drawn (with them, in one call) only when
+// something that changes the result comes first: a batch with other uniforms or textures, or the
+// buffer full (here); any state passed straight to GLES (PassState), a clear, a texture's texels
+// or parameters given or deleted, a read-back, glFinish or glFlush (Underneath); the window
+// system's swap or a switch of context (platform::GLFlushQueued). A lost context drops them.
+void EndBatch(Context& c)
+{
+    if (c.batch.empty() || !Drawable()) return;
+    Triangles out{c.expanded, c.expandedIndices};
+    const int primitive = Expand(c.mode, c.batch, c.mode == GL_QUADS && BatchNeedsClipping(c), out);
+    if (c.expandedIndices.empty()) return;
+    FixedFunctionValues values = c.held;
+    FillValues(c, primitive, values);
+    GLuint textures[2];
+    for (int i = 0; i < 2; ++i) textures[i] = TextureUnderneath(c, c.state.unit[i].binding);
+    if (std::memcmp(&values, &c.held, sizeof values) != 0 || textures[0] != c.heldTextures[0] ||
+        textures[1] != c.heldTextures[1] || c.queued.size() + c.expanded.size() > mostQueued)
+        DrawQueued(c);
+    c.held = values;
+    c.heldTextures[0] = textures[0];
+    c.heldTextures[1] = textures[1];
+    const GLuint first = GLuint(c.queued.size());
+    c.queued.insert(c.queued.end(), c.expanded.begin(), c.expanded.end());
+    for (GLuint i : c.expandedIndices) c.queuedIndices.push_back(first + i);
+}
+
+// GLES for anything that uses what is drawn (a clear, texels, a read-back, a flush): the batches
+// held back are drawn first. Null when the context cannot draw.
+gles::Functions* Underneath()
+{
+    if (!Drawable()) return nullptr;
+    DrawQueued(C());
+    return &C().f;
 }
 
 void AddVertex(float x, float y, float z, float w)
@@ -739,13 +797,73 @@ bool* EnableFlag(GLenum cap)
 }
 
 // What GLES does itself: blending, depth, culling, scissor, dither.
-bool Passed(GLenum cap)
-{
-    return cap == GL_BLEND || cap == GL_DEPTH_TEST || cap == GL_CULL_FACE || cap == GL_SCISSOR_TEST ||
-           cap == GL_DITHER;
-}
+const GLenum passedSwitches[5] = {GL_BLEND, GL_DEPTH_TEST, GL_CULL_FACE, GL_SCISSOR_TEST, GL_DITHER};
 
 void TrackColorMaterial();
+
+PassedState ToPass(const State& s)
+{
+    PassedState p;
+    std::memset(&p, 0, sizeof p);
+    const bool enabled[5] = {s.on.blend, s.on.depthTest, s.on.cullFace, s.on.scissorTest, s.on.dither};
+    for (int i = 0; i < 5; ++i) p.enabled[i] = enabled[i];
+    p.blendSrc = s.blendSrc;
+    p.blendDst = s.blendDst;
+    p.depthFunc = s.depthFunc;
+    p.depthMask = s.depthMask;
+    std::memcpy(p.depthRange, s.depthRange, sizeof p.depthRange);
+    p.cullFace = s.cullFace;
+    p.frontFace = s.frontFace;
+    for (int i = 0; i < 4; ++i) p.colorMask[i] = s.colorMask[i];
+    std::memcpy(p.clearColor, s.clearColor, sizeof p.clearColor);
+    p.clearDepth = float(s.clearDepth);
+    std::memcpy(p.scissor, s.scissor, sizeof p.scissor);
+    std::memcpy(p.viewport, s.viewport, sizeof p.viewport);
+    const GLint pack[4] = {s.packAlignment, s.packRowLength, s.packSkipRows, s.packSkipPixels};
+    std::memcpy(p.pack, pack, sizeof p.pack);
+    return p;
+}
+
+// Every setter of state GLES keeps itself ends here: what differs from what GLES was last given is
+// passed on, after the batches held back are drawn (they were made under the old state).
+void PassState()
+{
+    if (!Drawable()) return;
+    Context& c = C();
+    const PassedState want = ToPass(c.state);
+    PassedState& had = c.passed;
+    const bool all = !c.passedAll;
+    if (!all && std::memcmp(&want, &had, sizeof want) == 0) return;
+    DrawQueued(c);
+    gles::Functions& f = c.f;
+    auto differs = [&](const auto& a, const auto& b) { return all || std::memcmp(&a, &b, sizeof a) != 0; };
+    for (int i = 0; i < 5; ++i) {
+        if (!differs(want.enabled[i], had.enabled[i])) continue;
+        if (want.enabled[i]) f.Enable(passedSwitches[i]);
+        else f.Disable(passedSwitches[i]);
+    }
+    if (differs(want.blendSrc, had.blendSrc) || differs(want.blendDst, had.blendDst))
+        f.BlendFunc(want.blendSrc, want.blendDst);
+    if (differs(want.depthFunc, had.depthFunc)) f.DepthFunc(want.depthFunc);
+    if (differs(want.depthMask, had.depthMask)) f.DepthMask(GLboolean(want.depthMask));
+    if (differs(want.depthRange, had.depthRange)) f.DepthRangef(want.depthRange[0], want.depthRange[1]);
+    if (differs(want.cullFace, had.cullFace)) f.CullFace(want.cullFace);
+    if (differs(want.frontFace, had.frontFace)) f.FrontFace(want.frontFace);
+    if (differs(want.colorMask, had.colorMask))
+        f.ColorMask(GLboolean(want.colorMask[0]), GLboolean(want.colorMask[1]), GLboolean(want.colorMask[2]),
+                    GLboolean(want.colorMask[3]));
+    if (differs(want.clearColor, had.clearColor))
+        f.ClearColor(want.clearColor[0], want.clearColor[1], want.clearColor[2], want.clearColor[3]);
+    if (differs(want.clearDepth, had.clearDepth)) f.ClearDepthf(want.clearDepth);
+    if (differs(want.scissor, had.scissor)) f.Scissor(want.scissor[0], want.scissor[1], want.scissor[2], want.scissor[3]);
+    if (differs(want.viewport, had.viewport))
+        f.Viewport(want.viewport[0], want.viewport[1], want.viewport[2], want.viewport[3]);
+    const GLenum packNames[4] = {GL_PACK_ALIGNMENT, GL_PACK_ROW_LENGTH, GL_PACK_SKIP_ROWS, GL_PACK_SKIP_PIXELS};
+    for (int i = 0; i < 4; ++i)
+        if (differs(want.pack[i], had.pack[i])) f.PixelStorei(packNames[i], want.pack[i]);
+    had = want;
+    c.passedAll = true;
+}
 
 void SetEnabled(GLenum cap, bool value)
 {
@@ -761,33 +879,7 @@ void SetEnabled(GLenum cap, bool value)
     }
     *flag = value;
     if (cap == GL_COLOR_MATERIAL && value) TrackColorMaterial();
-    if (Passed(cap) && Drawable()) {
-        if (value) C().f.Enable(cap);
-        else C().f.Disable(cap);
-    }
-}
-
-// The state GLES keeps itself, sent again (after glPopAttrib or a new context).
-void SendFixedState()
-{
-    if (!Drawable()) return;
-    const State& s = S();
-    gles::Functions& f = C().f;
-    for (GLenum cap : {GL_BLEND, GL_DEPTH_TEST, GL_CULL_FACE, GL_SCISSOR_TEST, GL_DITHER}) {
-        if (*EnableFlag(cap)) f.Enable(cap);
-        else f.Disable(cap);
-    }
-    f.BlendFunc(s.blendSrc, s.blendDst);
-    f.DepthFunc(s.depthFunc);
-    f.DepthMask(s.depthMask);
-    f.DepthRangef(s.depthRange[0], s.depthRange[1]);
-    f.CullFace(s.cullFace);
-    f.FrontFace(s.frontFace);
-    f.ColorMask(s.colorMask[0], s.colorMask[1], s.colorMask[2], s.colorMask[3]);
-    f.ClearColor(s.clearColor[0], s.clearColor[1], s.clearColor[2], s.clearColor[3]);
-    f.ClearDepthf(float(s.clearDepth));
-    f.Scissor(s.scissor[0], s.scissor[1], s.scissor[2], s.scissor[3]);
-    f.Viewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
+    PassState();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1168,7 +1260,7 @@ void PopAttrib(Context& c)
         std::memcpy(s.viewport, o.viewport, sizeof s.viewport);
         std::memcpy(s.depthRange, o.depthRange, sizeof s.depthRange);
     }
-    SendFixedState();
+    PassState();
 }
 
 // A context given back empty after a loss, current: the layer's objects, the state GLES keeps
@@ -1180,11 +1272,7 @@ void Restore(Context& c)
         c.failed = true;
         return;
     }
-    c.f.PixelStorei(GL_PACK_ALIGNMENT, c.state.packAlignment);
-    c.f.PixelStorei(GL_PACK_ROW_LENGTH, c.state.packRowLength);
-    c.f.PixelStorei(GL_PACK_SKIP_ROWS, c.state.packSkipRows);
-    c.f.PixelStorei(GL_PACK_SKIP_PIXELS, c.state.packSkipPixels);
-    SendFixedState();
+    PassState();
     for (auto& [name, t] : c.textures) {
         if (t.levels.empty()) continue;
         BindUnderneath(c, 0, TextureUnderneath(c, name));
@@ -1222,7 +1310,11 @@ void GLContextMadeCurrent(void* context)
     current = c;
     // A new context is set up at once: its surface's size is its first viewport.
     if (!c->ready) SetUpContext(*c);
-    else if (!c->failed) SendFixedState();
+    else if (!c->failed) {
+        // Passed in full again, as before the layer held its record of GLES's state.
+        c->passedAll = false;
+        PassState();
+    }
 }
 
 void GLContextDeleted(void* context)
@@ -1243,7 +1335,9 @@ void GLContextLost(void* context)
     if (!c.ready || c.failed) return;
     // The browser has taken the objects: their names mean nothing now, and nothing is deleted.
     c.emptied = true;
-    c.program = c.vertexArray = c.buffer = 0;
+    c.program = c.vertexArray = c.buffer = c.indexBuffer = 0;
+    c.queued.clear();
+    c.queuedIndices.clear();
     for (auto& [name, t] : c.textures) t.object = 0;
 }
 
@@ -1254,6 +1348,19 @@ void GLContextRestored(void* context)
     it->second->lost = false;
     // Made again at once when current, else when it is next made current.
     if (current == it->second) Drawable();
+}
+
+void GLFlushQueued()
+{
+    if (gles::Functions* f = Underneath()) f->Flush();
+}
+
+GLLayerCounts GLLayerTotals()
+{
+    GLLayerCounts totals;
+    totals.draws = counted.draws;
+    totals.bytes = counted.bytes;
+    return totals;
 }
 
 void* LayerGLProcAddress(const char* name) { return OwnProcAddress(name); }
@@ -1366,7 +1473,7 @@ GLAPI_EXPORT void APIENTRY glEnd(void)
     Context& c = C();
     if (!c.inBegin) return SetError(GL_INVALID_OPERATION);
     c.inBegin = false;
-    DrawBatch();
+    EndBatch(c);
     c.batch.clear();
 }
 GLAPI_EXPORT void APIENTRY glVertex3f(GLfloat x, GLfloat y, GLfloat z) { AddVertex(x, y, z, 1.0f); }
@@ -1433,54 +1540,54 @@ GLAPI_EXPORT void APIENTRY glBlendFunc(GLenum src, GLenum dst)
 {
     S().blendSrc = src;
     S().blendDst = dst;
-    if (Drawable()) C().f.BlendFunc(src, dst);
+    PassState();
 }
 GLAPI_EXPORT void APIENTRY glDepthFunc(GLenum func)
 {
     S().depthFunc = func;
-    if (Drawable()) C().f.DepthFunc(func);
+    PassState();
 }
 GLAPI_EXPORT void APIENTRY glDepthMask(GLboolean flag)
 {
     S().depthMask = flag != GL_FALSE;
-    if (Drawable()) C().f.DepthMask(flag);
+    PassState();
 }
 GLAPI_EXPORT void APIENTRY glDepthRange(GLclampd nearVal, GLclampd farVal)
 {
     auto clamp = [](double v) { return float(v < 0 ? 0 : v > 1 ? 1 : v); };
     S().depthRange[0] = clamp(nearVal);
     S().depthRange[1] = clamp(farVal);
-    if (Drawable()) C().f.DepthRangef(S().depthRange[0], S().depthRange[1]);
+    PassState();
 }
 GLAPI_EXPORT void APIENTRY glClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a)
 {
     Vec4(S().clearColor, r, g, b, a);
-    if (Drawable()) C().f.ClearColor(r, g, b, a);
+    PassState();
 }
 GLAPI_EXPORT void APIENTRY glClearDepth(GLclampd depth)
 {
     S().clearDepth = depth < 0 ? 0 : depth > 1 ? 1 : depth;
-    if (Drawable()) C().f.ClearDepthf(float(S().clearDepth));
+    PassState();
 }
 GLAPI_EXPORT void APIENTRY glClear(GLbitfield mask)
 {
-    if (Drawable()) C().f.Clear(mask & (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
+    if (gles::Functions* f = Underneath()) f->Clear(mask & (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
 }
 GLAPI_EXPORT void APIENTRY glColorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean a)
 {
     bool* m = S().colorMask;
     m[0] = r, m[1] = g, m[2] = b, m[3] = a;
-    if (Drawable()) C().f.ColorMask(r, g, b, a);
+    PassState();
 }
 GLAPI_EXPORT void APIENTRY glCullFace(GLenum mode)
 {
     S().cullFace = mode;
-    if (Drawable()) C().f.CullFace(mode);
+    PassState();
 }
 GLAPI_EXPORT void APIENTRY glFrontFace(GLenum mode)
 {
     S().frontFace = mode;
-    if (Drawable()) C().f.FrontFace(mode);
+    PassState();
 }
 GLAPI_EXPORT void APIENTRY glPolygonMode(GLenum face, GLenum mode)
 {
@@ -1503,21 +1610,21 @@ GLAPI_EXPORT void APIENTRY glViewport(GLint x, GLint y, GLsizei width, GLsizei h
 {
     int* v = S().viewport;
     v[0] = x, v[1] = y, v[2] = width, v[3] = height;
-    if (Drawable()) C().f.Viewport(x, y, width, height);
+    PassState();
 }
 GLAPI_EXPORT void APIENTRY glScissor(GLint x, GLint y, GLsizei width, GLsizei height)
 {
     int* v = S().scissor;
     v[0] = x, v[1] = y, v[2] = width, v[3] = height;
-    if (Drawable()) C().f.Scissor(x, y, width, height);
+    PassState();
 }
 GLAPI_EXPORT void APIENTRY glFlush(void)
 {
-    if (Drawable()) C().f.Flush();
+    if (gles::Functions* f = Underneath()) f->Flush();
 }
 GLAPI_EXPORT void APIENTRY glFinish(void)
 {
-    if (Drawable()) C().f.Finish();
+    if (gles::Functions* f = Underneath()) f->Finish();
 }
 GLAPI_EXPORT void APIENTRY glPushAttrib(GLbitfield mask)
 {
@@ -1674,7 +1781,7 @@ GLAPI_EXPORT void APIENTRY glDeleteTextures(GLsizei n, const GLuint* names)
     for (GLsizei i = 0; i < n; ++i) {
         auto it = c.textures.find(names[i]);
         if (it == c.textures.end()) continue;
-        if (it->second.object && Drawable()) {
+        if (it->second.object && Underneath()) {
             c.f.DeleteTextures(1, &it->second.object);
             // GLES unbinds a deleted texture, and may hand its name out again.
             for (GLuint& bound : c.boundUnderneath)
@@ -1705,7 +1812,7 @@ GLAPI_EXPORT void APIENTRY glTexParameteri(GLenum target, GLenum pname, GLint pa
     case GL_TEXTURE_WRAP_T: t->wrapT = param; break;
     default: return SetError(GL_INVALID_ENUM);
     }
-    if (!Drawable()) return;
+    if (!Underneath()) return;
     BindForUpload();
     C().f.TexParameteri(GL_TEXTURE_2D, pname, pname == GL_TEXTURE_WRAP_S || pname == GL_TEXTURE_WRAP_T
                                                    ? WrapForGLES(param)
@@ -1745,7 +1852,7 @@ GLAPI_EXPORT void APIENTRY glTexImage2D(GLenum target, GLint level, GLint intern
     t->internalFormat = internalFormat;
     std::vector<GLubyte> rgba;
     if (pixels) rgba = ToRGBA(width, height, format, static_cast<const GLubyte*>(pixels), internalFormat);
-    if (Drawable()) {
+    if (Underneath()) {
         BindForUpload();
         c.f.TexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                        pixels ? rgba.data() : nullptr);
@@ -1810,13 +1917,14 @@ GLAPI_EXPORT void APIENTRY glPixelStorei(GLenum pname, GLint param)
     default: return SetError(GL_INVALID_ENUM);
     }
     // The pack settings are GLES's own; the unpacking is done here.
-    if (Drawable()) C().f.PixelStorei(pname, param);
+    PassState();
 }
 GLAPI_EXPORT void APIENTRY glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                                         GLvoid* pixels)
 {
-    if (!Drawable()) return SetError(GL_INVALID_OPERATION);
-    C().f.ReadPixels(x, y, width, height, format, type, pixels);
+    gles::Functions* f = Underneath();
+    if (!f) return SetError(GL_INVALID_OPERATION);
+    f->ReadPixels(x, y, width, height, format, type, pixels);
 }
 
 // Reading state back.

@@ -8,12 +8,23 @@
 #include <GL/glext.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 
-const char* const vertexSource = R"(#version 300 es
-precision highp float;
-precision highp int;
+// Both stages begin alike: the version, the precisions and every uniform.
+std::string Preamble()
+{
+    std::string s = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#define TARNIS_UNIFORM_DECLARATION(type, name, length) \
+    s += std::string("uniform " #type " " #name) + (length > 1 ? "[" #length "]" : "") + ";\n";
+    TARNIS_FIXED_FUNCTION_UNIFORMS(TARNIS_UNIFORM_DECLARATION)
+#undef TARNIS_UNIFORM_DECLARATION
+    return s;
+}
+
+const char* const vertexSource = R"(
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec3 aNormal;
@@ -21,22 +32,6 @@ layout(location = 3) in vec4 aTexCoord0;
 layout(location = 4) in vec4 aTexCoord1;
 layout(location = 5) in vec4 aOther;
 layout(location = 6) in vec2 aCorner;
-
-uniform mat4 uModelview, uProjection, uMvp;
-uniform mat3 uNormalMatrix;
-uniform vec2 uViewport;
-uniform int uPrimitive;  // 0 triangles, 1 points, 2 lines
-uniform float uPointSize, uLineWidth;
-uniform bool uNormalize, uLighting, uLight0;
-uniform vec4 uLightAmbient, uLightDiffuse, uLightSpecular, uLightPosition;
-uniform vec3 uSpotDirection, uAttenuation;
-uniform float uSpotExponent, uSpotCosCutoff;
-uniform vec4 uModelAmbient, uMaterialAmbient, uMaterialDiffuse, uMaterialSpecular, uMaterialEmission;
-uniform float uMaterialShininess;
-uniform int uColorMaterial;  // 0 none, 1 ambient, 2 diffuse, 3 both, 4 specular, 5 emission
-uniform bool uTextureOn[2];
-uniform mat4 uTextureMatrix[2];
-uniform int uGenS[2], uGenT[2];  // 0 off, 1 sphere map, 2 object linear, 3 eye linear
 
 out vec4 vColor;
 flat out vec4 vFlatColor;
@@ -139,19 +134,7 @@ void main()
 }
 )";
 
-const char* const fragmentSource = R"(#version 300 es
-precision highp float;
-precision highp int;
-uniform bool uTextureOn[2];
-uniform int uEnvMode[2];  // 0 modulate, 1 replace, 2 decal, 3 blend, 4 add
-uniform vec4 uEnvColor[2];
-uniform sampler2D uSampler0, uSampler1;
-uniform bool uFog;
-uniform int uFogMode;  // 0 linear, 1 exp, 2 exp2
-uniform float uFogDensity, uFogStart, uFogEnd;
-uniform vec4 uFogColor;
-uniform bool uFlat;
-
+const char* const fragmentSource = R"(
 in vec4 vColor;
 flat in vec4 vFlatColor;
 in vec4 vTexCoord0;
@@ -189,9 +172,11 @@ void main()
 }
 )";
 
-GLuint Compile(gles::Functions& f, GLenum type, const char* source)
+GLuint Compile(gles::Functions& f, GLenum type, const char* body)
 {
     const GLuint shader = f.CreateShader(type);
+    const std::string whole = Preamble() + body;
+    const char* source = whole.c_str();
     f.ShaderSource(shader, 1, &source, nullptr);
     f.CompileShader(shader);
     GLint ok = 0;
@@ -225,54 +210,34 @@ GLuint BuildFixedFunctionProgram(gles::Functions& f, FixedFunctionUniforms& u)
         std::fprintf(stderr, "GL layer: the shaders do not link: %s\n", log);
         return 0;
     }
-    auto at = [&](const char* name) { return f.GetUniformLocation(program, name); };
-    u.modelview = at("uModelview");
-    u.projection = at("uProjection");
-    u.mvp = at("uMvp");
-    u.normalMatrix = at("uNormalMatrix");
-    u.viewport = at("uViewport");
-    u.primitive = at("uPrimitive");
-    u.pointSize = at("uPointSize");
-    u.lineWidth = at("uLineWidth");
-    u.normalize = at("uNormalize");
-    u.lighting = at("uLighting");
-    u.light0 = at("uLight0");
-    u.lightAmbient = at("uLightAmbient");
-    u.lightDiffuse = at("uLightDiffuse");
-    u.lightSpecular = at("uLightSpecular");
-    u.lightPosition = at("uLightPosition");
-    u.spotDirection = at("uSpotDirection");
-    u.spotExponent = at("uSpotExponent");
-    u.spotCosCutoff = at("uSpotCosCutoff");
-    u.attenuation = at("uAttenuation");
-    u.modelAmbient = at("uModelAmbient");
-    u.materialAmbient = at("uMaterialAmbient");
-    u.materialDiffuse = at("uMaterialDiffuse");
-    u.materialSpecular = at("uMaterialSpecular");
-    u.materialEmission = at("uMaterialEmission");
-    u.materialShininess = at("uMaterialShininess");
-    u.colorMaterial = at("uColorMaterial");
-    u.textureOn[0] = at("uTextureOn[0]");
-    u.textureOn[1] = at("uTextureOn[1]");
-    u.textureMatrix[0] = at("uTextureMatrix[0]");
-    u.textureMatrix[1] = at("uTextureMatrix[1]");
-    u.genS[0] = at("uGenS[0]");
-    u.genS[1] = at("uGenS[1]");
-    u.genT[0] = at("uGenT[0]");
-    u.genT[1] = at("uGenT[1]");
-    u.envMode[0] = at("uEnvMode[0]");
-    u.envMode[1] = at("uEnvMode[1]");
-    u.envColor[0] = at("uEnvColor[0]");
-    u.envColor[1] = at("uEnvColor[1]");
-    u.sampler[0] = at("uSampler0");
-    u.sampler[1] = at("uSampler1");
-    u.fog = at("uFog");
-    u.fogMode = at("uFogMode");
-    u.fogDensity = at("uFogDensity");
-    u.fogStart = at("uFogStart");
-    u.fogEnd = at("uFogEnd");
-    u.fogColor = at("uFogColor");
-    u.flat = at("uFlat");
-
+#define TARNIS_UNIFORM_LOOKUP(type, name, length) u.name = f.GetUniformLocation(program, #name);
+    TARNIS_FIXED_FUNCTION_UNIFORMS(TARNIS_UNIFORM_LOOKUP)
+#undef TARNIS_UNIFORM_LOOKUP
     return program;
+}
+
+namespace {
+
+// One call per uniform (all of an array's elements at once), by how its value is kept.
+void Upload(gles::Functions& f, GLint at, const float (*v)[16], int n) { f.UniformMatrix4fv(at, n, GL_FALSE, v[0]); }
+void Upload(gles::Functions& f, GLint at, const float (*v)[9], int n) { f.UniformMatrix3fv(at, n, GL_FALSE, v[0]); }
+void Upload(gles::Functions& f, GLint at, const float (*v)[4], int n) { f.Uniform4fv(at, n, v[0]); }
+void Upload(gles::Functions& f, GLint at, const float (*v)[3], int n) { f.Uniform3fv(at, n, v[0]); }
+void Upload(gles::Functions& f, GLint at, const float (*v)[2], int n) { f.Uniform2fv(at, n, v[0]); }
+void Upload(gles::Functions& f, GLint at, const float* v, int n) { f.Uniform1fv(at, n, v); }
+void Upload(gles::Functions& f, GLint at, const int* v, int n) { f.Uniform1iv(at, n, v); }
+
+}  // namespace
+
+void SendFixedFunctionUniforms(gles::Functions& f, const FixedFunctionUniforms& u, const FixedFunctionValues& wanted,
+                               FixedFunctionValues& sent, bool everything)
+{
+    // A uniform the compiler dropped has no location: nothing to send.
+#define TARNIS_UNIFORM_SEND(type, name, length)                                                        \
+    if (everything || std::memcmp(wanted.name, sent.name, sizeof wanted.name) != 0) {                  \
+        if (u.name >= 0) Upload(f, u.name, wanted.name, length);                                       \
+        std::memcpy(sent.name, wanted.name, sizeof wanted.name);                                       \
+    }
+    TARNIS_FIXED_FUNCTION_UNIFORMS(TARNIS_UNIFORM_SEND)
+#undef TARNIS_UNIFORM_SEND
 }

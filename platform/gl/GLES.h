@@ -35,7 +35,7 @@ typedef char GLchar_;
     X(void, DepthMask, (GLboolean))                                                                            \
     X(void, DepthRangef, (GLfloat, GLfloat))                                                                   \
     X(void, Disable, (GLenum))                                                                                 \
-    X(void, DrawArrays, (GLenum, GLint, GLsizei))                                                              \
+    X(void, DrawElements, (GLenum, GLsizei, GLenum, const void*))                                              \
     X(void, Enable, (GLenum))                                                                                  \
     X(void, EnableVertexAttribArray, (GLuint))                                                                 \
     X(void, Finish, ())                                                                                        \
@@ -59,9 +59,9 @@ typedef char GLchar_;
     X(void, ShaderSource, (GLuint, GLsizei, const GLchar_* const*, const GLint*))                              \
     X(void, TexImage2D, (GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*))          \
     X(void, TexParameteri, (GLenum, GLenum, GLint))                                                            \
-    X(void, Uniform1f, (GLint, GLfloat))                                                                       \
-    X(void, Uniform1i, (GLint, GLint))                                                                         \
-    X(void, Uniform2f, (GLint, GLfloat, GLfloat))                                                              \
+    X(void, Uniform1fv, (GLint, GLsizei, const GLfloat*))                                                      \
+    X(void, Uniform1iv, (GLint, GLsizei, const GLint*))                                                        \
+    X(void, Uniform2fv, (GLint, GLsizei, const GLfloat*))                                                      \
     X(void, Uniform3fv, (GLint, GLsizei, const GLfloat*))                                                      \
     X(void, Uniform4fv, (GLint, GLsizei, const GLfloat*))                                                      \
     X(void, UniformMatrix3fv, (GLint, GLsizei, GLboolean, const GLfloat*))                                     \

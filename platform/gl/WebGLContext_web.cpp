@@ -39,6 +39,8 @@ void* CreateWebGLContext(const char* canvasSelector, bool depth)
 
 bool MakeWebGLContextCurrent(void* context)
 {
+    // The context being left keeps nothing back.
+    if (emscripten_webgl_get_current_context() > 0) GLFlushQueued();
     if (emscripten_webgl_make_context_current(Handle(context)) != EMSCRIPTEN_RESULT_SUCCESS) return false;
     GLContextMadeCurrent(context);
     return true;

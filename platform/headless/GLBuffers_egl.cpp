@@ -108,6 +108,8 @@ void* CreateHeadlessContext(HeadlessBuffer* buffer)
 bool MakeHeadlessCurrent(HeadlessBuffer* buffer, void* context)
 {
     if (display == EGL_NO_DISPLAY) return false;
+    // The context being left keeps nothing back.
+    if (eglGetCurrentContext() != EGL_NO_CONTEXT) GLFlushQueued();
     bool made = context ? eglMakeCurrent(display, buffer->surface, buffer->surface, EGLContext(context))
                         : eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     // Bound before the layer sees the context: its first viewport is the pbuffer's size, the

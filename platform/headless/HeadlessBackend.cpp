@@ -10,6 +10,7 @@
 #include <map>
 
 #include "Backend.h"
+#include "DrawingGL.h"
 #include "GLBuffers.h"
 
 namespace platform {
@@ -131,9 +132,10 @@ public:
     bool SwapBuffers(HDC dc) override
     {
         if (surfaces.find(dc) == surfaces.end()) return false;
-        // As a window's swap does: the frame's commands go to the renderer now, so frames do
-        // not pile up in its queue (a show drawn in full would grow to gigabytes).
-        glFlush();
+        // As a window's swap does: the frame's commands (the layer's held-back batches among
+        // them) go to the renderer now, so frames do not pile up in its queue (a show drawn in
+        // full would grow to gigabytes).
+        GLFlushQueued();
         if (options.onSwap) options.onSwap();
         return true;
     }

@@ -30,6 +30,7 @@
 #include "BoxCloser.h"
 #include "Controls.h"
 #include "DesktopScale.h"
+#include "DrawingGL.h"
 #include "LiveEvents.h"
 #include "PngFile.h"
 #include "Report.h"
@@ -238,7 +239,16 @@ public:
         // Opaque: a compositor would let the desktop through wherever a scene leaves alpha below 1.
         SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, (pfd.dwFlags & PFD_DOUBLEBUFFER) ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        if (DrawsOnGLES()) {
+            // The fixed-function layer draws on OpenGL ES 3.0, through EGL as it looks its
+            // functions up (on X11 too, where SDL would otherwise ask GLX).
+            SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        } else {
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        }
         // The 32-bit depth buffer the window asks for is rare; 24 bits draws the same show.
         for (int depth : {int(dc->depthBits), 24, 16}) {
             if (depth <= 0 || depth > dc->depthBits) continue;
@@ -271,12 +281,17 @@ public:
     bool MakeGLContextCurrent(HDC dc, HGLRC rc) override
     {
         if (!dc || !dc->form->Handle()) return false;
-        return SDL_GL_MakeCurrent(dc->form->Handle()->window, rc ? rc->context : nullptr) == 0;
+        // The context being left keeps nothing back.
+        if (SDL_GL_GetCurrentContext()) GLFlushQueued();
+        if (SDL_GL_MakeCurrent(dc->form->Handle()->window, rc ? rc->context : nullptr) != 0) return false;
+        GLContextMadeCurrent(rc ? rc->context : nullptr);
+        return true;
     }
 
     bool DeleteGLContext(HGLRC rc) override
     {
         if (!rc) return false;
+        GLContextDeleted(rc->context);
         SDL_GL_DeleteContext(rc->context);
         delete rc;
         return true;
@@ -287,6 +302,7 @@ public:
     bool SwapBuffers(HDC dc) override
     {
         if (!dc || !dc->form->Handle()) return false;
+        GLFlushQueued();  // the layer's last batches belong to this frame
         SDL_GL_SwapWindow(dc->form->Handle()->window);
         return true;
     }

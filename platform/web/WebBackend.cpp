@@ -210,6 +210,7 @@ public:
     bool SwapBuffers(HDC dc) override
     {
         if (!dc || dc->form != glForm || !glContext) return false;
+        GLFlushQueued();  // the layer's last batches belong to this frame
         PageFrameShown(++framesShown);
         return true;
     }

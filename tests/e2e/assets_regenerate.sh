@@ -8,13 +8,12 @@
 set -euo pipefail
 build="$1"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib/common.sh"
 mkdir -p "$work/data/launcher" "$work/docs" "$work/desktop/icons"
 
 for tool in tarnis-pictures tarnis-launcher-art tarnis-chiptune; do
     [[ -x "$build/tools/assets/$tool" ]] || { echo "FAIL: $build/tools/assets/$tool is not built"; exit 1; }
-    "$build/tools/assets/$tool" "$work" > "$work/$tool.log" || { echo "FAIL: $tool"; cat "$work/$tool.log"; exit 1; }
+    "${emulator[@]}" "$build/tools/assets/$tool" "$work" > "$work/$tool.log" || { echo "FAIL: $tool"; cat "$work/$tool.log"; exit 1; }
 done
 
 outputs=(docs/pictures.png data/zxtune.mp3 data/launcher/background.png data/launcher/go.png

@@ -5,10 +5,9 @@
 set -euo pipefail
 build="$1"
 root="$(pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/lib/common.sh"
 
-"$build/tools/capture/tarnis-capture" --help >"$work/usage"
+"${emulator[@]}" "$build/tools/capture/tarnis-capture" --help >"$work/usage"
 manual="$root/man/tarnis-capture.1.in"
 
 # help_column FIRST_LINE_PATTERN: the first words of the indented lines after the heading that

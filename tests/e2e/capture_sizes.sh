@@ -13,7 +13,7 @@ shots=300,1300,1700,1900
 run() { # name, options...
     local name=$1
     shift
-    "$capture" --frames 1900 --no-sound --quiet --png "$work/$name" --shots "$shots" "$@" 2>"$work/$name.err" ||
+    "${emulator[@]}" "$capture" --frames 1900 --no-sound --quiet --png "$work/$name" --shots "$shots" "$@" 2>"$work/$name.err" ||
         fail "capture $name failed: $(cat "$work/$name.err")"
 }
 run small --size 800x600 &

@@ -9,7 +9,7 @@ capture="$build/tools/capture/tarnis-capture"
 # The scratch folder and fail.
 source "$(dirname "$0")/lib/common.sh"
 
-"$capture" --size 40x30 --frames 12 --png "$work/png" --shots 2,10-11 --trace "$work/trace.csv" --no-sound \
+"${emulator[@]}" "$capture" --size 40x30 --frames 12 --png "$work/png" --shots 2,10-11 --trace "$work/trace.csv" --no-sound \
     2>"$work/err" || fail "capture failed: $(cat "$work/err")"
 [ "$(ls "$work/png")" = "$(printf 'frame-00002.png\nframe-00010.png\nframe-00011.png')" ] ||
     fail "frames written: $(ls "$work/png" | tr '\n' ' ')"
@@ -26,7 +26,7 @@ line1=$(sed -n 2p "$work/trace.csv")
 [[ "$line1" == *,1, ]] || fail "first trace line should end with sceneRunning 1 and no spectrum: $line1"
 
 # Same build, same frames: the same pixels.
-"$capture" --size 40x30 --frames 12 --png "$work/again" --shots 10 --no-sound 2>/dev/null
+"${emulator[@]}" "$capture" --size 40x30 --frames 12 --png "$work/again" --shots 10 --no-sound 2>/dev/null
 cmp -s "$work/png/frame-00010.png" "$work/again/frame-00010.png" || fail "two runs drew different frames"
 
 grep -qxE "tarnis-capture: wrote the trace $work/trace.csv: [0-9.]+ KiB, 12 frames \(0:00.12 of the show\)" "$work/err" ||
@@ -50,25 +50,25 @@ limited() { bash -c 'trap "" XFSZ; ulimit -f 4; exec "$@"' limited "$@"; }
 mkdir -p "$work/blocked/frame-00002.png"
 
 # Mistakes and outputs that cannot be written.
-expect "bad --size" 2 "tarnis-capture: bad --size '40'.*" "$capture" --size 40
+expect "bad --size" 2 "tarnis-capture: bad --size '40'.*" "${emulator[@]}" "$capture" --size 40
 expect "trace in a missing folder" 3 \
     "tarnis-capture: cannot write the trace file /nonexistent/dir/trace.csv: No such file or directory" \
-    "$capture" --frames 3 --trace /nonexistent/dir/trace.csv
+    "${emulator[@]}" "$capture" --frames 3 --trace /nonexistent/dir/trace.csv
 expect "folder without data/" 2 "tarnis-capture: $work has no data/ folder" \
-    "$capture" --frames 3 --trace "$work/t.csv" --data "$work"
+    "${emulator[@]}" "$capture" --frames 3 --trace "$work/t.csv" --data "$work"
 expect "shots past the frames" 2 \
     "tarnis-capture: --shots asks for frame 20, but this run ends at frame 10 \(--frames 10\)" \
-    "$capture" --frames 10 --png "$work/p" --shots 5,20
+    "${emulator[@]}" "$capture" --frames 10 --png "$work/p" --shots 5,20
 expect "a frame that cannot be written" 3 \
     "tarnis-capture: cannot write the frame $work/blocked/frame-00002.png: Is a directory" \
-    "$capture" --size 40x30 --frames 3 --png "$work/blocked" --shots 2 --no-sound
+    "${emulator[@]}" "$capture" --size 40x30 --frames 3 --png "$work/blocked" --shots 2 --no-sound
 expect "a trace cut short" 3 "tarnis-capture: cannot write the trace file $work/cut.csv: File too large" \
-    limited "$capture" --size 40x30 --frames 400 --trace "$work/cut.csv" --no-sound
+    limited "${emulator[@]}" "$capture" --size 40x30 --frames 400 --trace "$work/cut.csv" --no-sound
 grep -qx "tarnis-capture: the unfinished trace $work/cut.csv was removed (--keep-partial keeps it)" "$work/err" ||
     fail "the cut trace's removal is not said" "$work/err"
 [ ! -e "$work/cut.csv" ] || fail "the cut trace was left behind"
 expect "a trace cut short, kept" 3 "tarnis-capture: the trace written so far is kept in $work/cut.csv" \
-    limited "$capture" --size 40x30 --frames 400 --trace "$work/cut.csv" --no-sound --keep-partial
+    limited "${emulator[@]}" "$capture" --size 40x30 --frames 400 --trace "$work/cut.csv" --no-sound --keep-partial
 [ -s "$work/cut.csv" ] || fail "--keep-partial did not keep the cut trace"
 
 # Bad music: named with its reason, and the show plays silently (a flat spectrum); music cut
@@ -82,7 +82,7 @@ while IFS='|' read -r name make said; do
     rm -rf "$music"
     eval "$make"
     expect "music: $name" 0 "tarnis-capture: $said" \
-        "$capture" --data "$work/show" --size 40x30 --frames 40 --trace "$work/music.csv"
+        "${emulator[@]}" "$capture" --data "$work/show" --size 40x30 --frames 40 --trace "$work/music.csv"
     heard=$(awk -F, 'NR > 1 && $10 ~ /[1-9]/' "$work/music.csv" | wc -l)
     case "$said" in
     *silently) [ "$heard" = 0 ] || fail "music: $name: the spectrum moves in $heard frames" ;;
@@ -102,7 +102,7 @@ rm -rf "$music" && ln -s "$PWD/data/zxtune.mp3" "$music"
 # A bad picture: named once, with its reason, under this program's name; the show goes on.
 rm "$work/show/data/04.jpg" && : >"$work/show/data/04.jpg"
 expect "an empty picture" 0 "tarnis-capture: cannot load the picture $work/show/data/04.jpg: empty" \
-    "$capture" --data "$work/show" --size 40x30 --frames 3 --trace "$work/t.csv" --no-sound
+    "${emulator[@]}" "$capture" --data "$work/show" --size 40x30 --frames 3 --trace "$work/t.csv" --no-sound
 [ "$(grep -c "cannot load the picture" "$work/err")" = 1 ] || fail "the picture is named more than once" "$work/err"
 
 # Temporaries of a capture that was killed, beside the same video name: removed when the process
@@ -116,7 +116,7 @@ for f in ".v.mp4.video.$dead.aB3dE9" ".v.mp4.part.$dead.x0Y1z2" ".v.mp4.music.$$
 done
 expect "a video beside left temporaries" 0 \
     "tarnis-capture: wrote $work/v/v.mp4: [0-9.]+ KiB, 0:00.03 \(3 frames at 100 per second, with the music\)" \
-    "$capture" --size 40x30 --frames 3 -o "$work/v/v.mp4"
+    "${emulator[@]}" "$capture" --size 40x30 --frames 3 -o "$work/v/v.mp4"
 for f in ".v.mp4.video.$dead.aB3dE9" ".v.mp4.part.$dead.x0Y1z2"; do
     [ ! -e "$work/v/$f" ] || fail "$f was left" "$work/err"
     grep -qx "tarnis-capture: removed $work/v/$f, left by an earlier capture (process $dead) that was killed" \

@@ -13,7 +13,7 @@ probe() { ffprobe -v error -select_streams "$2" -show_entries "stream=$3" -of cs
 
 # 3 s of show at 60 frames a second: 180 frames, 3.00 s of music; video frame k shows show frame
 # round(k * 100 / 60) + 1, which the PNG of that frame from the same run shows too.
-"$capture" --data "$repo" --size 128x96 --frames 300 --fps 60 --crf 8 -o "$work/v60.mp4" --png "$work/png" \
+"${emulator[@]}" "$capture" --data "$repo" --size 128x96 --frames 300 --fps 60 --crf 8 -o "$work/v60.mp4" --png "$work/png" \
     --shots 2,3,4,98,99,100,298,299,300 2>"$work/err" || fail "capture at 60 fps: $(cat "$work/err")"
 frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 \
     "$work/v60.mp4")
@@ -37,7 +37,7 @@ done
 # Codecs follow the container; a relative output lands in the caller's folder.
 for c in webm:vp9:opus avi:h264:mp3 mkv:h264:aac; do
     IFS=: read -r ext vcodec acodec <<<"$c"
-    (cd "$work" && "$capture" --data "$repo" --size 32x24 --frames 10 --quiet -o "rel.$ext" 2>"$work/err") ||
+    (cd "$work" && "${emulator[@]}" "$capture" --data "$repo" --size 32x24 --frames 10 --quiet -o "rel.$ext" 2>"$work/err") ||
         fail ".$ext: $(cat "$work/err")"
     [ "$(probe "$work/rel.$ext" v:0 codec_name),$(probe "$work/rel.$ext" a:0 codec_name)" = "$vcodec,$acodec" ] ||
         fail ".$ext holds $(probe "$work/rel.$ext" v:0 codec_name) and $(probe "$work/rel.$ext" a:0 codec_name)"
@@ -51,7 +51,7 @@ for sig in INT:130 TERM:143 HUP:129; do
     # A job of its own, as at a terminal: without job control the shell starts a background job
     # with SIGINT ignored, and a signal its caller ignored stays ignored.
     set -m
-    "$capture" --data "$repo" --size 32x24 -o "$out/show.mp4" 2>"$work/err" &
+    "${emulator[@]}" "$capture" --data "$repo" --size 32x24 -o "$out/show.mp4" 2>"$work/err" &
     pid=$!
     set +m
     # Once the frames reach the encoder's file (however slowly the machine starts), a moment more.
@@ -87,7 +87,7 @@ FAKE
 chmod +x "$work/fake/ffmpeg"
 echo old >"$work/out/show.mp4"
 set +e
-PATH="$work/fake:$PATH" "$capture" --data "$repo" --size 32x24 --frames 200 -o "$work/out/show.mp4" 2>"$work/err"
+PATH="$work/fake:$PATH" "${emulator[@]}" "$capture" --data "$repo" --size 32x24 --frames 200 -o "$work/out/show.mp4" 2>"$work/err"
 rc=$?
 set -e
 [ "$rc" = 3 ] && grep -q "fake ffmpeg: No space left on device" "$work/err" || fail "dying ffmpeg: exit $rc, $(cat "$work/err")"
@@ -100,7 +100,7 @@ head -c 20000 >/dev/null
 kill -KILL $$
 FAKE
 set +e
-PATH="$work/fake:$PATH" "$capture" --data "$repo" --size 32x24 --frames 200 -o "$work/out/show.mp4" 2>"$work/err"
+PATH="$work/fake:$PATH" "${emulator[@]}" "$capture" --data "$repo" --size 32x24 --frames 200 -o "$work/out/show.mp4" 2>"$work/err"
 rc=$?
 set -e
 [ "$rc" = 3 ] && grep -q "; ffmpeg was killed by SIGKILL (Killed)" "$work/err" || fail "killed ffmpeg: exit $rc, $(cat "$work/err")"
@@ -110,7 +110,7 @@ set -e
 mkdir "$work/full"
 if mount -t tmpfs -o size=200k tmpfs "$work/full" 2>/dev/null; then
     set +e
-    "$capture" --data "$repo" --size 64x48 --frames 600 -o "$work/full/show.mp4" 2>"$work/err"
+    "${emulator[@]}" "$capture" --data "$repo" --size 64x48 --frames 600 -o "$work/full/show.mp4" 2>"$work/err"
     rc=$?
     set -e
     left=$(ls -A "$work/full")
@@ -133,7 +133,7 @@ while IFS='|' read -r path ffmpeg want; do
     [ -n "$ffmpeg" ] && args=(--ffmpeg "$ffmpeg")
     rm -rf "$work/ffout"/* "$work/ffout"/.[!.]*
     set +e
-    (cd "$work" && PATH="$path" "$capture" --data "$repo" --size 32x24 --frames 5 --quiet "${args[@]}" \
+    (cd "$work" && PATH="$path" "${emulator[@]}" "$capture" --data "$repo" --size 32x24 --frames 5 --quiet "${args[@]}" \
         -o "$work/ffout/show.mp4" 2>"$work/err")
     rc=$?
     set -e
@@ -162,16 +162,16 @@ set +e
 # machine: nowhere holds data/.
 if [ ! -d /usr/local/share/tarnis/data ]; then
     mkdir -p "$work/bin" && cp "$capture" "$work/bin/"
-    (cd "$work" && "$work/bin/tarnis-capture" --trace t.csv --frames 5) 2>"$work/err"
+    (cd "$work" && "${emulator[@]}" "$work/bin/tarnis-capture" --trace t.csv --frames 5) 2>"$work/err"
     rc=$?
     [ "$rc" = 2 ] && grep -q "no data/ folder .*$work" "$work/err" || fail "no data/: exit $rc, $(cat "$work/err")"
 fi
-"$capture" --data "$repo" --frames 5 2>"$work/err"
+"${emulator[@]}" "$capture" --data "$repo" --frames 5 2>"$work/err"
 rc=$?
 [ "$rc" = 2 ] && grep -q "^usage:" "$work/err" || fail "no output: exit $rc, $(cat "$work/err")"
-"$capture" --data "$repo" --frames 5 -o "$work/show.gif" 2>"$work/err"
+"${emulator[@]}" "$capture" --data "$repo" --frames 5 -o "$work/show.gif" 2>"$work/err"
 rc=$?
 [ "$rc" = 2 ] && grep -q "show.gif" "$work/err" || fail "unknown container: exit $rc, $(cat "$work/err")"
 set -e
-"$capture" --version | grep -qx "tarnis-capture [0-9][0-9.]*" || fail "--version: $("$capture" --version)"
+"${emulator[@]}" "$capture" --version | grep -qx "tarnis-capture [0-9][0-9.]*" || fail "--version: $("${emulator[@]}" "$capture" --version)"
 echo ok

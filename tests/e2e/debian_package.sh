@@ -11,8 +11,16 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out") >"$work/cpack.log" 2>&1 ||
     fail "cpack" "$work/cpack.log"
-deb="$work/out/tarnis_${version}_amd64.deb"
+# Named for its programs' architecture (a cross build's, not this machine's).
+machine=$(file -b "$build/tools/capture/tarnis-capture")
+case "$machine" in
+*x86-64*) arch=amd64 ;;
+*aarch64*) arch=arm64 ;;
+*) fail "no package architecture known for programs of this machine: $machine" ;;
+esac
+deb="$work/out/tarnis_${version}_${arch}.deb"
 [ -f "$deb" ] || fail "no $(basename "$deb")" "$work/cpack.log"
+dpkg-deb -f "$deb" Architecture | grep -qx "$arch" || fail "the package's architecture is not $arch"
 
 source "$(dirname "$0")/lib/installed_files.sh"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' | sort >"$work/got"
@@ -31,8 +39,8 @@ grep -qx "License: MIT" "$work/copyright" && grep -q "^ Permission is hereby gra
 
 dpkg-deb -x "$deb" "$work/root"
 mkdir "$work/empty" "$work/built"
-(cd "$work/empty" && "$work/root/usr/bin/tarnis-capture" --size 96x72 --frames 300 --png . --shots 300 \
+(cd "$work/empty" && "${emulator[@]}" "$work/root/usr/bin/tarnis-capture" --size 96x72 --frames 300 --png . --shots 300 \
     >"$work/run.log" 2>&1) || fail "the unpacked capture tool" "$work/run.log"
-"$build/tools/capture/tarnis-capture" --size 96x72 --frames 300 --png "$work/built" --shots 300 >/dev/null 2>&1
+"${emulator[@]}" "$build/tools/capture/tarnis-capture" --size 96x72 --frames 300 --png "$work/built" --shots 300 >/dev/null 2>&1
 cmp -s "$work/empty/frame-00300.png" "$work/built/frame-00300.png" || fail "the unpacked tool's frame differs"
 echo "ok: $(basename "$deb"), $(wc -l <"$work/got") files, lintian clean"

@@ -27,9 +27,9 @@ grep -q "^Exec=tarnis$" "$dest/usr/share/applications/tarnis.desktop" || fail "t
 mkdir "$work/empty" "$work/built"
 # shellcheck disable=SC2054  # "1,400" is one argument, the list of frames --shots takes
 args=(--size 160x120 --frames 400 --shots 1,400)
-(cd "$work/empty" && env -u DISPLAY "$dest/usr/bin/tarnis-capture" "${args[@]}" --png "$work/empty" \
+(cd "$work/empty" && env -u DISPLAY "${emulator[@]}" "$dest/usr/bin/tarnis-capture" "${args[@]}" --png "$work/empty" \
     >"$work/installed.log" 2>&1) || fail "installed capture" "$work/installed.log"
-env -u DISPLAY "$build/tools/capture/tarnis-capture" "${args[@]}" --png "$work/built" >"$work/built.log" 2>&1 ||
+env -u DISPLAY "${emulator[@]}" "$build/tools/capture/tarnis-capture" "${args[@]}" --png "$work/built" >"$work/built.log" 2>&1 ||
     fail "build-tree capture" "$work/built.log"
 for frame in 00001 00400; do
     cmp -s "$work/empty/frame-$frame.png" "$work/built/frame-$frame.png" ||
@@ -42,7 +42,7 @@ grep -q "looked in\|cannot load" "$work/installed.log" && fail "the installed to
 if [ ! -d /usr/local/share/tarnis/data ]; then
     mv "$dest/usr/share/tarnis" "$dest/usr/share/elsewhere"
     rc=0
-    (cd "$work/empty" && env -u DISPLAY "$dest/usr/bin/tarnis-capture" --size 64x48 --frames 2 --no-sound \
+    (cd "$work/empty" && env -u DISPLAY "${emulator[@]}" "$dest/usr/bin/tarnis-capture" --size 64x48 --frames 2 --no-sound \
         --trace "$work/t.csv" >"$work/missing.log" 2>&1) || rc=$?
     [ "$rc" = 2 ] || fail "exit $rc without data, not 2" "$work/missing.log"
     grep -q "no data/ folder.* in $work/empty, $dest/usr/bin, $dest/usr/share/tarnis" "$work/missing.log" ||
@@ -53,7 +53,7 @@ fi
 mkdir -p "$work/partial"
 cp -r "$dest/usr/share/tarnis/data" "$work/partial/data"
 rm "$work/partial/data/01.jpg"
-env -u DISPLAY "$dest/usr/bin/tarnis-capture" --data "$work/partial" --size 64x48 --frames 2 --no-sound \
+env -u DISPLAY "${emulator[@]}" "$dest/usr/bin/tarnis-capture" --data "$work/partial" --size 64x48 --frames 2 --no-sound \
     --trace "$work/t.csv" >"$work/partial.log" 2>&1 || fail "capture with a picture missing" "$work/partial.log"
 grep -q "^tarnis-capture: cannot load the picture .*/data/01.jpg: No such file or directory$" "$work/partial.log" ||
     fail "missing picture not named" "$work/partial.log"

@@ -19,7 +19,7 @@ screen=$(root_size)
 
 # start_player DIR: runs the player in DIR, waits for its card; sets player and card.
 start_player() {
-    (cd "$1" && exec "$build"/tarnis) 2>"$work/stderr" &
+    (cd "$1" && exec "${emulator[@]}" "$build"/tarnis) 2>"$work/stderr" &
     player=$!
     card=$(wait_card "$player") || fail "no launcher window" "$work/stderr"
     sleep 0.3

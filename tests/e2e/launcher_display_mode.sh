@@ -13,7 +13,7 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 
 # run_show KEYS: the player's card gets KEYS, then GO!; prints the demo window's id.
 run_show() {
-    "$build"/tarnis 2>"$work/stderr" &
+    "${emulator[@]}" "$build"/tarnis 2>"$work/stderr" &
     player=$!
     local card
     card=$(wait_card "$player") || fail "no launcher window" "$work/stderr"

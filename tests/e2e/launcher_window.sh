@@ -24,7 +24,7 @@ EOF
 chmod +x "$work/bin/xdg-open"
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
-PATH="$work/bin:$PATH" "$build"/tarnis 2>"$work/stderr" &
+PATH="$work/bin:$PATH" "${emulator[@]}" "$build"/tarnis 2>"$work/stderr" &
 player=$!
 
 card=$(wait_card "$player") || fail "no launcher window" "$work/stderr"

@@ -29,7 +29,7 @@ box_windows() {
 }
 
 for signal in TERM INT TERM INT; do
-    (cd "$work/broken" && exec "$build"/tarnis) 2>"$work/stderr" &
+    (cd "$work/broken" && exec "${emulator[@]}" "$build"/tarnis) 2>"$work/stderr" &
     player=$!
     player_dir="$work/broken"
     card=$(wait_card "$player") || fail "no launcher window" "$work/stderr"

@@ -35,7 +35,7 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 
 # start_player [ENV...]: the player in the folder without music; sets player and card.
 start_player() {
-    (cd "$work/show" && exec env "$@" "$build"/tarnis) 2>"$work/stderr" &
+    (cd "$work/show" && exec env "$@" "${emulator[@]}" "$build"/tarnis) 2>"$work/stderr" &
     player=$!
     card=$(wait_card "$player") || fail "no launcher card" "$work/stderr"
     sleep 0.3
@@ -126,7 +126,7 @@ end_player "$demo"
 echo "ok: resized, F11 and back, q ignored, Escape"
 
 for size in 1600x1200 1280x600; do
-    verdict=$("$build"/tests/match_show_frame "$shots-$size.png" "${last[$size]}" "$work/show") ||
+    verdict=$("${emulator[@]}" "$build"/tests/match_show_frame "$shots-$size.png" "${last[$size]}" "$work/show") ||
         fail "at $size the window does not show the headless show's picture: $verdict"
     echo "ok: at $size the window matches the headless show, $verdict"
 done

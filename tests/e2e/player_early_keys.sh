@@ -12,7 +12,7 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
 
 caption="TARNIS old school style demo. In memory of my old Sinclair ZX Spectrum..."
 for box in ticked unticked ticked unticked ticked unticked; do
-    "$build"/tarnis 2>"$work/stderr" &
+    "${emulator[@]}" "$build"/tarnis 2>"$work/stderr" &
     player=$!
     card=$(wait_card "$player") || fail "no launcher window" "$work/stderr"
     sleep 0.3

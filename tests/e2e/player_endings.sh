@@ -35,7 +35,7 @@ for case in "|neither DISPLAY nor WAYLAND_DISPLAY is set" \
     t0=${EPOCHREALTIME/./}
     set +e
     # shellcheck disable=SC2086
-    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER $given "$build"/tarnis 2>"$work/nodisplay" &
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER $given "${emulator[@]}" "$build"/tarnis 2>"$work/nodisplay" &
     pid=$!
     set -e
     wait_gone "$pid" 120000 || fail "without a display ($given) the player still runs after 2 minutes" "$work/nodisplay"
@@ -56,7 +56,7 @@ for i in $(seq -w 1 27); do ln -s "$work/big.jpg" "$work/slow/data/$i.jpg"; done
 # start_loading: starts the player in the slow folder, clicks GO! and waits for the demo
 # window; the loading screen comes up with it and the textures load next.
 start_loading() {
-    (cd "$work/slow" && exec "$build"/tarnis) 2>"$work/stderr" &
+    (cd "$work/slow" && exec "${emulator[@]}" "$build"/tarnis) 2>"$work/stderr" &
     player=$!
     card=$(wait_card "$player") || fail "no launcher card" "$work/stderr"
     click_go "$card"
@@ -79,7 +79,7 @@ done
 
 # 3. A signal while the launcher card waits: no show, exit 0.
 start_x
-"$build"/tarnis 2>"$work/stderr" &
+"${emulator[@]}" "$build"/tarnis 2>"$work/stderr" &
 player=$!
 wait_card "$player" >/dev/null || fail "no launcher card" "$work/stderr"
 t0=${EPOCHREALTIME/./}

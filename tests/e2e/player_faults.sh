@@ -26,7 +26,7 @@ if [ -d /usr/local/share/tarnis/data ]; then
 else
     mkdir -p "$work/bin" "$work/empty"
     cp "$build/tarnis" "$work/bin/"
-    (cd "$work/empty" && exec "$work/bin/tarnis") 2>"$work/stderr" &
+    (cd "$work/empty" && exec "${emulator[@]}" "$work/bin/tarnis") 2>"$work/stderr" &
     player=$!
     answer_box "no data folder"
     [ "$rc" = 1 ] || fail "no data folder: exit code $rc" "$work/stderr"
@@ -39,7 +39,7 @@ fi
 
 # 2. A message names its own failure: SDL's dummy video driver has no shaped windows, and once
 # kept an unrelated error (a missing udev) that the card's message quoted as the reason.
-SDL_VIDEODRIVER=dummy "$build"/tarnis 2>"$work/stderr" &
+SDL_VIDEODRIVER=dummy "${emulator[@]}" "$build"/tarnis 2>"$work/stderr" &
 player=$!
 wait_until 120 grep -q "no shaped windows here" "$work/stderr" || fail "dummy driver: no message" "$work/stderr"
 end_pid "$player"
@@ -49,7 +49,7 @@ stop_x
 
 # 3. No OpenGL: an X server without GLX. The window cannot be opened; one box, exit 1.
 start_x 1280x1024 -extension GLX
-"$build"/tarnis --window 2>"$work/stderr" &
+"${emulator[@]}" "$build"/tarnis --window 2>"$work/stderr" &
 player=$!
 answer_box "no GLX"
 [ "$rc" = 1 ] || fail "no GLX: exit code $rc" "$work/stderr"
@@ -63,7 +63,7 @@ stop_x
 start_xorg
 [ "$(root_size)" = 1280x1024 ] || fail "the display starts at $(root_size)"
 for when in loading show; do
-    "$build"/tarnis --fullscreen 2>"$work/stderr" &
+    "${emulator[@]}" "$build"/tarnis --fullscreen 2>"$work/stderr" &
     player=$!
     demo=$(wait_window "TARNIS old school style demo" 120) || fail "no demo window" "$work/stderr"
     wait_until 120 root_is 800x600 || fail "the display is at $(root_size)" "$work/stderr"

@@ -26,7 +26,7 @@ presses() {
 for wm in none openbox; do
     start_x
     [ "$wm" = openbox ] && start_wm
-    "$build"/tarnis --window 2>"$work/stderr" &
+    "${emulator[@]}" "$build"/tarnis --window 2>"$work/stderr" &
     player=$!
     demo=$(wait_window "TARNIS old school style demo" 120) || fail "$wm: no demo window" "$work/stderr"
     wait_colours "$demo" 16 120 || fail "$wm: the window shows only $colours colours" "$work/stderr"

@@ -10,7 +10,7 @@ source "$(dirname "$0")/lib/common.sh"
 
 start_x
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" TARNIS_PACE_LOG="$work/pace.log" \
-    "$build/tarnis" --window 2>"$work/stderr" &
+    "${emulator[@]}" "$build/tarnis" --window 2>"$work/stderr" &
 player=$!
 win=$(wait_window "TARNIS old school style demo" 300) || fail "no demo window" "$work/stderr"
 # Scene 01 shows many colours; the loading screen few.
@@ -79,7 +79,7 @@ PY
 # silence reaches the device.
 rm -f "$work/pace.log" "$work/audio.raw"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" TARNIS_PACE_LOG="$work/pace.log" \
-    "$build/tarnis" --window --mute --scene closing 2>"$work/stderr" &
+    "${emulator[@]}" "$build/tarnis" --window --mute --scene closing 2>"$work/stderr" &
 player=$!
 await "^jump to step 14 from frame 0 " 1
 sleep 1

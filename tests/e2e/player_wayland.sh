@@ -80,7 +80,7 @@ stop_weston() {
 
 # start_player [ENV...]: the player on Wayland alone, in the folder without music.
 start_player() {
-    (cd "$work/show" && exec env -u DISPLAY WAYLAND_DISPLAY="$socket" "$@" "$build"/tarnis) 2>"$work/stderr" &
+    (cd "$work/show" && exec env -u DISPLAY WAYLAND_DISPLAY="$socket" "$@" "${emulator[@]}" "$build"/tarnis) 2>"$work/stderr" &
     player=$!
 }
 
@@ -257,7 +257,7 @@ last=$(( ($(date +%s%N) - go) / 10000000 + 10 ))
 end_player
 apps=$(grep -o 'set_app_id("[^"]*")' "$work/stderr" | sort | uniq -c)
 [ "$(grep -c . <<<"$apps")" = 1 ] && grep -q '"tarnis"' <<<"$apps" || fail "application ids: $apps"
-verdict=$("$build"/tests/match_show_frame "$shots-scale2-f11.png" "$last" "$work/show") ||
+verdict=$("${emulator[@]}" "$build"/tests/match_show_frame "$shots-scale2-f11.png" "$last" "$work/show") ||
     fail "scale 2, F11: the output does not show the headless show's picture at 2000x1400: $verdict"
 stop_weston
 echo "ok: scale 2: the card doubled, GO!, 800x600 points in 1600x1200 pixels, F11 matches the headless show ($verdict); app id tarnis"

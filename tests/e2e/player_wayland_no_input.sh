@@ -27,7 +27,7 @@ cases=(
 for case in "${cases[@]}"; do
     environment=${case%%|*} said=${case#*|}
     set +e
-    env -u DISPLAY $environment timeout 120 "$build"/tarnis 2>"$work/stderr"
+    env -u DISPLAY $environment timeout 120 "${emulator[@]}" "$build"/tarnis 2>"$work/stderr"
     rc=$?
     set -e
     [ "$rc" = 1 ] || fail "$environment: exit code $rc" "$work/stderr"
@@ -40,7 +40,7 @@ running "$weston_pid" || fail "weston did not outlive its clients" "$work/weston
 
 # Wayland asked for, X11 beside it: the card on X11, with a word why; Escape leaves.
 start_x
-WAYLAND_DISPLAY=headless SDL_VIDEODRIVER=wayland "$build"/tarnis 2>"$work/stderr" &
+WAYLAND_DISPLAY=headless SDL_VIDEODRIVER=wayland "${emulator[@]}" "$build"/tarnis 2>"$work/stderr" &
 player=$!
 card=$(wait_card "$player") || fail "no card on X11" "$work/stderr"
 grep -qF "tarnis: the compositor offers no keyboard or pointer (it has no input seat); the windows open on X11 ($DISPLAY) instead" \

@@ -15,7 +15,7 @@ if [ "${TARNIS_E2E_HOG:-0}" = 1 ]; then
     sha256sum /dev/zero >/dev/null &
     hog=$!
 fi
-"$build"/tarnis 2>"$work/stderr" &
+"${emulator[@]}" "$build"/tarnis 2>"$work/stderr" &
 player=$!
 card=$(wait_card "$player") || fail "no launcher card" "$work/stderr"
 click_go "$card"

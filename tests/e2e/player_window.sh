@@ -9,7 +9,7 @@ source "$(dirname "$0")/lib/common.sh"
 start_x
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
-"$build"/tarnis 2>"$work/stderr" &
+"${emulator[@]}" "$build"/tarnis 2>"$work/stderr" &
 player=$!
 card=$(wait_card "$player") || fail "no launcher card" "$work/stderr"
 cardName=$(xprop -id "$card" WM_NAME)

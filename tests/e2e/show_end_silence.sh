@@ -7,7 +7,7 @@ build="$1"
 # The scratch folder and fail.
 source "$(dirname "$0")/lib/common.sh"
 
-"$build/tools/capture/tarnis-capture" --size 16x12 --trace "$work/trace.csv" -o "$work/show.mkv" 2>"$work/err" ||
+"${emulator[@]}" "$build/tools/capture/tarnis-capture" --size 16x12 --trace "$work/trace.csv" -o "$work/show.mkv" 2>"$work/err" ||
     fail "capture failed: $(cat "$work/err")"
 frames=$(($(wc -l <"$work/trace.csv") - 1))
 [ "$frames" = 14406 ] || fail "the show played $frames frames"

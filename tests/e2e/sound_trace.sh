@@ -8,7 +8,7 @@ capture="$build/tools/capture/tarnis-capture"
 source "$(dirname "$0")/lib/common.sh"
 
 for run in 1 2; do
-    "$capture" --size 40x30 --frames 300 --trace "$work/trace$run.csv" 2>"$work/err$run" ||
+    "${emulator[@]}" "$capture" --size 40x30 --frames 300 --trace "$work/trace$run.csv" 2>"$work/err$run" ||
         fail "capture run $run failed: $(cat "$work/err$run")"
     # The spectrum is the tenth column.
     tail -n +2 "$work/trace$run.csv" | cut -d, -f10 >"$work/spectrum$run"
@@ -32,6 +32,6 @@ awk '{
      }' "$work/spectrum1" >"$work/why" || fail "$(cat "$work/why")"
 
 # Without sound the column stays empty.
-"$capture" --size 40x30 --frames 5 --trace "$work/silent.csv" --no-sound 2>/dev/null
+"${emulator[@]}" "$capture" --size 40x30 --frames 5 --trace "$work/silent.csv" --no-sound 2>/dev/null
 [ -z "$(tail -n +2 "$work/silent.csv" | cut -d, -f10 | tr -d '\n')" ] || fail "spectrum without sound"
 echo ok

@@ -79,6 +79,26 @@ def _end(process, seconds=30):
             process.wait()
 
 
+def start_xvfb(folder):
+    """(process, log, display number) of a private Xvfb screen, its log in folder."""
+    # -displayfd: Xvfb takes a display number no other server holds and says which once it
+    # takes connections. -noreset: no reset when a last client leaves.
+    read_end, write_end = os.pipe()
+    log = open(os.path.join(folder, "xvfb.log"), "w+")
+    xvfb = subprocess.Popen([XVFB, "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                             "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
+                            stdout=log, stderr=subprocess.STDOUT)
+    os.close(write_end)
+    with os.fdopen(read_end) as display:
+        ready, _, _ = select.select([display], [], [], 120)
+        number = display.readline().strip() if ready else ""
+    if not number:
+        _end(xvfb)
+        log.seek(0)
+        raise ProtocolError("Xvfb did not start:\n" + log.read()[-4000:])
+    return xvfb, log, number
+
+
 class Firefox:
     """One Firefox with a private profile, on a private Xvfb screen, in one Marionette session."""
 
@@ -99,20 +119,7 @@ class Firefox:
         return self
 
     def _start(self):
-        # -displayfd: Xvfb takes a display number no other server holds and says which once it
-        # takes connections. -noreset: no reset when a last client leaves.
-        read_end, write_end = os.pipe()
-        self.xvfb_log = open(os.path.join(self.profile, "xvfb.log"), "w+")
-        self.xvfb = subprocess.Popen([XVFB, "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                                      "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
-                                     stdout=self.xvfb_log, stderr=subprocess.STDOUT)
-        os.close(write_end)
-        with os.fdopen(read_end) as display:
-            ready, _, _ = select.select([display], [], [], 120)
-            number = display.readline().strip() if ready else ""
-        if not number:
-            raise ProtocolError("Xvfb did not start:\n" + self._tail(self.xvfb_log))
-
+        self.xvfb, self.xvfb_log, number = start_xvfb(self.profile)
         with open(os.path.join(self.profile, "user.js"), "w") as f:
             f.write(_user_js(self.preferences))
         environment = dict(os.environ, DISPLAY=":" + number, MOZ_CRASHREPORTER_DISABLE="1")

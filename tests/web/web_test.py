@@ -224,7 +224,7 @@ def frame_counter(page):
 def canvas_colours(page):
     """How many distinct colours a 32x24 sample of the page's picture has (from a screenshot:
     WebGL keeps no drawing buffer to read back once the frame is shown)."""
-    if isinstance(page, firefox.Firefox):
+    if hasattr(page, "screenshot_png"):
         data = page.screenshot_png()
     else:
         data = base64.b64decode(page.send("Page.captureScreenshot", {"format": "png"})["data"])
@@ -450,36 +450,36 @@ def goes_on(page, timeout=120):
         return False
 
 
-def firefox_player(browser, site):
+def firefox_player(browser, site, engine="Firefox"):
     browser.navigate(site.url("index.html"))
     start_show(browser)
     # The click is the gesture that lets the page's AudioContext start; it starts a moment later.
     browser.wait_for("window.tarnisAudioState() === 'running'", timeout=60)
     browser.wait_for("window.tarnisShowFrame > 20", timeout=180)
     if canvas_colours(browser) < 8:
-        fail("Firefox: the canvas shows no scene's colours")
+        fail(engine + ": the canvas shows no scene's colours")
     if not goes_on(browser):
-        fail("Firefox: the show does not advance")
+        fail(engine + ": the show does not advance")
     browser.key(" ")
     time.sleep(0.5)
     if advances(browser):
-        fail("Firefox: Space did not pause the show")
+        fail(engine + ": Space did not pause the show")
     browser.key(" ")
     if not goes_on(browser):
-        fail("Firefox: Space did not resume the show")
+        fail(engine + ": Space did not resume the show")
     browser.key("Escape")
     card_go_button(browser)
     if browser.evaluate("document.getElementById('canvas').style.display") == "block":
-        fail("Firefox: Escape did not return to the card")
+        fail(engine + ": Escape did not return to the card")
 
 
-def firefox_capture(browser, site, size, shots, frames, expected):
+def firefox_capture(browser, site, size, shots, frames, expected, engine="Firefox"):
     browser.navigate(site.url("index.html?shots=%s&size=%s&frames=%d&no-sound&trace" % (shots, size, frames)))
     browser.wait_for("document.title === 'tarnis: done'", timeout=900)
     result = browser.evaluate("window.tarnisResult")
     check_trace(result, expected)
     if shots not in result["shots"]:
-        fail("Firefox: the page gave no frame %s (it gave %s)" % (shots, sorted(result["shots"])))
+        fail(engine + ": the page gave no frame %s (it gave %s)" % (shots, sorted(result["shots"])))
 
 
 # ---------------------------------------------------------------------------------------------
