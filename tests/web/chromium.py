@@ -193,8 +193,14 @@ class Page:
         """Until the expression is true; its last value otherwise, in the error."""
         deadline = time.monotonic() + timeout
         while True:
-            # The page may be busy for long (a capture runs to its end at once).
-            value = self.evaluate(expression, timeout=max(60, deadline - time.monotonic()))
+            # The page may be busy for long (a capture runs to its end at once), or between two
+            # documents (a reload), which has no context to evaluate in for a moment.
+            try:
+                value = self.evaluate(expression, timeout=max(60, deadline - time.monotonic()))
+            except ProtocolError as e:
+                if "context" not in str(e).lower() or time.monotonic() > deadline:
+                    raise
+                value = None
             if value:
                 return value
             if time.monotonic() > deadline:

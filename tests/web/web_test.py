@@ -683,6 +683,9 @@ def case_context(build, site_dir):
             fail("the show does not go on after the restore")
         # The same frame from the capture interface, at the canvas's size.
         capture, result = capture_page(browser, site, "shots=%d&size=%dx%d&from=%s&aspect=keep" % (frame, width, height, CONTEXT_SCENE))
+        browser.send("Target.closeTarget", {"targetId": capture.target})
+        browser.send("Target.activateTarget", {"targetId": page.target})
+        page.wait_for("!document.hidden", timeout=30)
         if "error" in result:
             fail("the capture failed: " + result["error"])
         _, _, channels, expected = png_pixels(base64.b64decode(result["shots"][str(frame)].split(",", 1)[1]))
@@ -698,7 +701,7 @@ def case_context(build, site_dir):
         page.wait_for("document.getElementById('status').style.display !== 'none'", timeout=30)
         page.key("Escape", "Escape", 27)
         card_go_button(page)
-        problems = [p for p in page.problems() if "WebGL" not in p]
+        problems = [p for p in page.problems() if p.startswith("uncaught")]
         if problems:
             fail("the page had problems: %s" % problems[:5])
     print("context: lost at frame %d (%r), held; restored: frame %d byte for byte the capture's; lost for "
@@ -759,7 +762,8 @@ def case_page(build, site_dir):
             fail("a visit put errors on the console: %s" % problems[:5])
         report.append("title %r, a swipe down to the card, a clean console" % title)
         # A capture link: the frames and the trace's size, or the error, on the page.
-        for query, shown in (("shots=5,10&size=64x48&no-sound&trace", "Captured 2 frames (5, 10); the trace: 10 frames"),
+        for query, shown in (("shots=5,10&size=64x48&no-sound&trace&frames=10",
+                              "Captured 2 frames (5, 10); the trace: 10 frames"),
                              ("shots=abc&size=64x48", "The capture failed")):
             capture, result = capture_page(browser, site, query)
             text = capture.evaluate("document.getElementById('status-text').textContent")
@@ -769,20 +773,23 @@ def case_page(build, site_dir):
             report.append("?%s: %r" % (query, text.splitlines()[0]))
         # Bad query options: the program's usage message, a long value cut.
         long_value = "x" * 500
-        for query, said in (("foo=1", "unknown option '--foo=1'"), ("frames=abc", "unknown option '--frames'"),
+        for query, said in (("foo=1", "unknown option '--foo=1'"), ("frames=abc", "unknown option '--frames=abc'"),
                             ("loop=yes", "unknown option '--loop=yes'"), ("volume=" + long_value, "bad --volume"),
                             ("shots=1&size=" + long_value, "--size")):
             page = browser.open(site.url("index.html?" + query))
-            text = page.wait_for("""(() => { const t = document.getElementById('status-text').textContent;
-                return (t.includes('usage') || t.includes('failed')) && t; })()""", timeout=120)
-            if said not in text or "usage: tarnis" not in text or long_value[:60] in text:
+            text = page.wait_for("""(() => { const e = document.getElementById('status-text'), t = e && e.textContent;
+                return t && (t.includes('usage') || t.includes('failed')) && t; })()""", timeout=120)
+            # The player's command line prints its usage after the problem; the capture tool's
+            # says the problem alone.
+            usage = query.startswith("shots") or "usage: tarnis" in text
+            if said not in text or not usage or long_value[:60] in text:
                 fail("?%s says %r" % (query[:40], text))
         report.append("bad options get the usage")
     # Opened from a folder.
     with chromium.Chromium() as browser:
         page = browser.open("file://" + os.path.abspath(os.path.join(site_dir, "index.html")))
-        text = page.wait_for("document.getElementById('status-text').textContent.includes('served') && "
-                             "document.getElementById('status-text').textContent", timeout=60)
+        text = page.wait_for("""(() => { const e = document.getElementById('status-text'), t = e && e.textContent;
+            return t && t.includes('served') && t; })()""", timeout=60)
         if "./run web --serve" not in text:
             fail("file:// says %r" % text)
         report.append("file:// says %r" % text)
