@@ -10,6 +10,7 @@ xvfb_pid=""
 # The programs under test start through the emulator: nothing for this machine's own build; for a
 # build for another CPU, the command that runs it, from TARNIS_EMULATOR (./run test-arm64 gives
 # "qemu-aarch64 -L /" with the arm64 build).
+# shellcheck disable=SC2034  # for the scripts that source this
 read -ra emulator <<<"${TARNIS_EMULATOR:-}"
 
 # running PID: whether the process is alive (not ended, nor a zombie waiting to be collected).
