@@ -169,12 +169,19 @@ struct Context {
     // drawing waits until it is restored, and the objects are made again at its first use after.
     bool lost = false, emptied = false;
     gles::Functions f;
-    GLuint program = 0, vertexArray = 0, buffer = 0, indexBuffer = 0;
-    FixedFunctionUniforms uniforms;
-    // The program is the layer's alone and keeps its uniforms between draws, so a draw sends only
-    // the values that changed since: in a browser each call is a command to the GPU process.
-    FixedFunctionValues sent{};
-    bool sentAll = false;  // false: the program has none of them yet
+    GLuint vertexArray = 0, buffer = 0, indexBuffer = 0;
+    // The programs, one for each combination of switches drawn with (by FixedFunctionProgramKey),
+    // compiled at their first use. Each is the layer's alone and keeps its uniforms between
+    // draws, so a draw sends only the values that changed since it last drew: in a browser each
+    // call is a command to the GPU process.
+    struct Program {
+        GLuint name = 0;  // 0: the driver refused it
+        FixedFunctionUniforms uniforms;
+        FixedFunctionValues sent{};
+        bool sentAll = false;  // false: the program has none of them yet
+    };
+    std::map<std::string, Program> programs;
+    Program* inUse = nullptr;  // the program in use underneath
     // What GLES holds of the state it keeps itself, as the layer last passed it.
     PassedState passed{};
     bool passedAll = false;  // false: not known, passed in full at the next change
@@ -344,6 +351,22 @@ void NormalMatrix(const float* m, float* n)
 bool MakeObjects(Context& c);
 void Restore(Context& c);
 
+// Puts the program `values` are drawn with in use, compiling it at its first use; null when the
+// driver refuses it (said once, on standard error).
+Context::Program* UseProgramFor(Context& c, const FixedFunctionValues& values)
+{
+    const std::string key = FixedFunctionProgramKey(values);
+    auto [it, made] = c.programs.try_emplace(key);
+    Context::Program& p = it->second;
+    if (made) p.name = BuildFixedFunctionProgram(c.f, key, p.uniforms);
+    if (!p.name) return nullptr;
+    if (c.inUse != &p) {
+        c.f.UseProgram(p.name);
+        c.inUse = &p;
+    }
+    return &p;
+}
+
 void SetUpContext(Context& c)
 {
     c.ready = true;
@@ -372,12 +395,14 @@ void SetUpContext(Context& c)
 // a new one, or one given back after a loss.
 bool MakeObjects(Context& c)
 {
-    c.sentAll = c.passedAll = false;
+    c.passedAll = false;
+    c.programs.clear();
+    c.inUse = nullptr;
     c.boundUnderneath[0] = c.boundUnderneath[1] = 0;
     c.activeUnderneath = 0;
     c.bufferSize = c.bufferUsed = c.indexBufferSize = c.indexBufferUsed = 0;
-    c.program = BuildFixedFunctionProgram(c.f, c.uniforms);
-    if (!c.program) return false;
+    // The program the batches held start with, made now: a driver that refuses it fails here.
+    if (!UseProgramFor(c, c.held)) return false;
     c.f.GenVertexArrays(1, &c.vertexArray);
     c.f.BindVertexArray(c.vertexArray);
     c.f.GenBuffers(1, &c.buffer);
@@ -398,8 +423,7 @@ bool MakeObjects(Context& c)
     }
     c.f.GenBuffers(1, &c.indexBuffer);
     c.f.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, c.indexBuffer);
-    // The program, the vertex array and the buffers stay bound: the layer binds no other.
-    c.f.UseProgram(c.program);
+    // The vertex array and the buffers stay bound: the layer binds no other.
     c.f.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     return true;
 }
@@ -694,8 +718,14 @@ void DrawQueued(Context& c)
 {
     if (c.queued.empty()) return;
     gles::Functions& f = c.f;
-    SendFixedFunctionUniforms(f, c.uniforms, c.held, c.sent, !c.sentAll);
-    c.sentAll = true;
+    Context::Program* program = UseProgramFor(c, c.held);
+    if (!program) {
+        c.queued.clear();
+        c.queuedIndices.clear();
+        return;
+    }
+    SendFixedFunctionUniforms(f, program->uniforms, c.held, program->sent, !program->sentAll);
+    program->sentAll = true;
     for (int i = 0; i < 2; ++i) BindUnderneath(c, i, c.heldTextures[i]);
     const long vertexBytes = long(c.queued.size() * sizeof(Vertex));
     const long at = Stream(f, GL_ARRAY_BUFFER, c.bufferSize, c.bufferUsed, c.queued.data(), vertexBytes);
@@ -719,7 +749,8 @@ constexpr size_t mostQueued = (1u << 20) / sizeof(Vertex);
 
 // A batch ends (glEnd). THE RULE: it is held back and joins the batches held before it when it is
 // drawn with the very same uniforms and textures; it is drawn (with them, in one call) only when
-// something that changes the result comes first: a batch with other uniforms or textures, or the
+// something that changes the result comes first: a batch with other uniforms or textures (another
+// program among them: the program follows from the switches, which are uniforms here), or the
 // buffer full (here); any state passed straight to GLES (PassState), a clear, a texture's texels
 // or parameters given or deleted, a read-back, glFinish or glFlush (Underneath); the window
 // system's swap or a switch of context (platform::GLFlushQueued). A lost context drops them.
@@ -1335,7 +1366,9 @@ void GLContextLost(void* context)
     if (!c.ready || c.failed) return;
     // The browser has taken the objects: their names mean nothing now, and nothing is deleted.
     c.emptied = true;
-    c.program = c.vertexArray = c.buffer = c.indexBuffer = 0;
+    c.vertexArray = c.buffer = c.indexBuffer = 0;
+    c.programs.clear();
+    c.inUse = nullptr;
     c.queued.clear();
     c.queuedIndices.clear();
     for (auto& [name, t] : c.textures) t.object = 0;

@@ -13,12 +13,34 @@
 
 namespace {
 
-// Both stages begin alike: the version, the precisions and every uniform.
-std::string Preamble()
+// A switch's values (all of them int or bool, kept as int); null for a uniform of another type.
+const int* SwitchValues(const int* v) { return v; }
+template <class T> const int* SwitchValues(const T*) { return nullptr; }
+
+// Both stages begin alike: the version, the precisions, every uniform, and every switch as a
+// constant of the key's value.
+std::string Preamble(const std::string& key)
 {
     std::string s = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
-#define TARNIS_UNIFORM_DECLARATION(type, name, length) \
-    s += std::string("uniform " #type " " #name) + (length > 1 ? "[" #length "]" : "") + ";\n";
+    size_t at = 0;
+    const auto declare = [&](const char* type, const char* name, int length, bool isSwitch) {
+        const std::string array = length > 1 ? "[" + std::to_string(length) + "]" : "";
+        if (!isSwitch) {
+            s += std::string("uniform ") + type + " " + name + array + ";\n";
+            return;
+        }
+        std::string values;
+        for (int i = 0; i < length; ++i) {
+            int value = 0;
+            std::memcpy(&value, key.data() + at, sizeof value);
+            at += sizeof value;
+            values += i ? ", " : "";
+            values += std::strcmp(type, "bool") == 0 ? (value ? "true" : "false") : std::to_string(value);
+        }
+        s += std::string("const ") + type + " " + name + array + " = " +
+             (length > 1 ? type + array + "(" + values + ")" : values) + ";\n";
+    };
+#define TARNIS_UNIFORM_DECLARATION(type, name, length, isSwitch) declare(#type, #name, length, isSwitch);
     TARNIS_FIXED_FUNCTION_UNIFORMS(TARNIS_UNIFORM_DECLARATION)
 #undef TARNIS_UNIFORM_DECLARATION
     return s;
@@ -172,10 +194,10 @@ void main()
 }
 )";
 
-GLuint Compile(gles::Functions& f, GLenum type, const char* body)
+GLuint Compile(gles::Functions& f, GLenum type, const std::string& key, const char* body)
 {
     const GLuint shader = f.CreateShader(type);
-    const std::string whole = Preamble() + body;
+    const std::string whole = Preamble(key) + body;
     const char* source = whole.c_str();
     f.ShaderSource(shader, 1, &source, nullptr);
     f.CompileShader(shader);
@@ -193,10 +215,25 @@ GLuint Compile(gles::Functions& f, GLenum type, const char* body)
 
 }  // namespace
 
-GLuint BuildFixedFunctionProgram(gles::Functions& f, FixedFunctionUniforms& u)
+std::string FixedFunctionProgramKey(const FixedFunctionValues& v)
 {
-    const GLuint vertex = Compile(f, GL_VERTEX_SHADER, vertexSource);
-    const GLuint fragment = Compile(f, GL_FRAGMENT_SHADER, fragmentSource);
+    FixedFunctionValues k = v;
+    if (!k.uLighting[0]) k.uLight0[0] = k.uColorMaterial[0] = 0;
+    for (int i = 0; i < 2; ++i)
+        if (!k.uTextureOn[i]) k.uGenS[i] = k.uGenT[i] = k.uEnvMode[i] = 0;
+    if (!k.uFog[0]) k.uFogMode[0] = 0;
+    std::string key;
+#define TARNIS_UNIFORM_KEY(type, name, length, isSwitch) \
+    if (isSwitch) key.append(reinterpret_cast<const char*>(SwitchValues(k.name)), length * sizeof(int));
+    TARNIS_FIXED_FUNCTION_UNIFORMS(TARNIS_UNIFORM_KEY)
+#undef TARNIS_UNIFORM_KEY
+    return key;
+}
+
+GLuint BuildFixedFunctionProgram(gles::Functions& f, const std::string& key, FixedFunctionUniforms& u)
+{
+    const GLuint vertex = Compile(f, GL_VERTEX_SHADER, key, vertexSource);
+    const GLuint fragment = Compile(f, GL_FRAGMENT_SHADER, key, fragmentSource);
     if (!vertex || !fragment) return 0;
     const GLuint program = f.CreateProgram();
     f.AttachShader(program, vertex);
@@ -210,7 +247,7 @@ GLuint BuildFixedFunctionProgram(gles::Functions& f, FixedFunctionUniforms& u)
         std::fprintf(stderr, "GL layer: the shaders do not link: %s\n", log);
         return 0;
     }
-#define TARNIS_UNIFORM_LOOKUP(type, name, length) u.name = f.GetUniformLocation(program, #name);
+#define TARNIS_UNIFORM_LOOKUP(type, name, length, isSwitch) u.name = f.GetUniformLocation(program, #name);
     TARNIS_FIXED_FUNCTION_UNIFORMS(TARNIS_UNIFORM_LOOKUP)
 #undef TARNIS_UNIFORM_LOOKUP
     return program;
@@ -232,8 +269,8 @@ void Upload(gles::Functions& f, GLint at, const int* v, int n) { f.Uniform1iv(at
 void SendFixedFunctionUniforms(gles::Functions& f, const FixedFunctionUniforms& u, const FixedFunctionValues& wanted,
                                FixedFunctionValues& sent, bool everything)
 {
-    // A uniform the compiler dropped has no location: nothing to send.
-#define TARNIS_UNIFORM_SEND(type, name, length)                                                        \
+    // A switch, or a uniform the compiler dropped, has no location: nothing to send.
+#define TARNIS_UNIFORM_SEND(type, name, length, isSwitch)                                             \
     if (everything || std::memcmp(wanted.name, sent.name, sizeof wanted.name) != 0) {                  \
         if (u.name >= 0) Upload(f, u.name, wanted.name, length);                                       \
         std::memcpy(sent.name, wanted.name, sizeof wanted.name);                                       \
