@@ -486,6 +486,31 @@ TEST_F(BatchesTest, TwoBatchesDrawTheSameWhetherTheFirstIsDrawnAtOnceOrHeldBack)
     }
 }
 
+// A uniform that changed while a batch of other switches drew (a program of its own over the
+// layer) reaches the first kind of batch when it draws again: here the modelview, for a smooth
+// quad, a flat one moved right, and a smooth one moved there too, over the flat one.
+TEST_F(BatchesTest, AChangeMadeWhileOtherSwitchesDrewReachesTheNextBatch)
+{
+    auto halfQuad = [](float r, float g, float b) {
+        glColor3f(r, g, b);
+        glBegin(GL_QUADS);
+        glVertex3f(0, 0, 0);
+        glVertex3f(side / 2, 0, 0);
+        glVertex3f(side / 2, side, 0);
+        glVertex3f(0, side, 0);
+        glEnd();
+    };
+    halfQuad(1, 0, 0);
+    glTranslatef(side / 2, 0, 0);
+    glShadeModel(GL_FLAT);
+    halfQuad(0, 1, 0);
+    glShadeModel(GL_SMOOTH);
+    halfQuad(0, 0, 1);
+    const std::vector<Rgb> picture = Picture();
+    EXPECT_EQ(picture[size_t(side / 2) * side + side / 4], (Rgb{255, 0, 0})) << "left";
+    EXPECT_EQ(picture[size_t(side / 2) * side + 3 * side / 4], (Rgb{0, 0, 255})) << "right";
+}
+
 // Batches that differ in their vertices only (colours, positions) are drawn together: thousands
 // of one-point batches in a few calls.
 TEST_F(BatchesTest, BatchesThatDifferInTheirVerticesOnlyAreDrawnTogether)

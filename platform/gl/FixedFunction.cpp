@@ -1,10 +1,11 @@
 // FixedFunction — the OpenGL 1.1 calls tarnis makes (with ARB_multitexture's), carried out on
 // OpenGL ES 3.0 / WebGL 2. The layer keeps the whole fixed-function state itself, answers every
-// glGet* from it, and draws each glBegin/glEnd batch from one vertex buffer through one pair of
-// GLSL ES 3.00 shaders that do the fixed pipeline's maths in the order GL specifies: eye-space
-// lighting per vertex (one light with a spot), colour material, sphere-map coordinates, the
-// texture matrix per unit, fog from the eye-plane distance, two texture units. Points and lines
-// become quads in window space, the way GL rasterises aliased wide points and lines.
+// glGet* from it, and draws each glBegin/glEnd batch from one vertex buffer through GLSL ES 3.00
+// shaders (one source, compiled for the switches each batch uses) that do the fixed pipeline's
+// maths in the order GL specifies: eye-space lighting per vertex (one light with a spot), colour
+// material, sphere-map coordinates, the texture matrix per unit, fog from the eye-plane distance,
+// two texture units. Points and lines become quads in window space, the way GL rasterises aliased
+// wide points and lines.
 // Depends on the GLES table (GLES.h) and the GL headers.
 #include <GL/gl.h>
 #include <GL/glext.h>
