@@ -67,14 +67,6 @@ def hold_phone(page, upright, loaded=True):
     return width, height
 
 
-def swipe(page, x0, y0, x1, y1, steps=6):
-    page.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x0, "y": y0}]})
-    for i in range(1, steps + 1):
-        page.send("Input.dispatchTouchEvent", {"type": "touchMove", "touchPoints": [
-            {"x": x0 + (x1 - x0) * i / steps, "y": y0 + (y1 - y0) * i / steps}]})
-    page.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
-
-
 def card_fits(page, width, height, how):
     """The card is whole on the screen, and GO! on it."""
     card_go_button(page)
@@ -127,7 +119,7 @@ def case_phone(build, site_dir):
         page.wait_for("window.tarnisShowFrame > 20", timeout=120)
         picture_fits(page, width, height, "upright")
         step = page.evaluate("window.tarnisShowStep")
-        swipe(page, width * 0.8, height / 2, width * 0.2, height / 2)
+        page.swipe(width * 0.8, height / 2, width * 0.2, height / 2, steps=6)
         page.wait_for("window.tarnisShowStep > %d" % step, timeout=30)
         if not advances(page):
             fail("the show does not play on after a swipe")
@@ -137,7 +129,7 @@ def case_phone(build, site_dir):
         time.sleep(0.5)
         picture_fits(page, width, height, "on its side")
         # A viewer on a phone has no Escape key: a long swipe down is the way back.
-        swipe(page, width / 2, height * 0.1, width / 2, height * 0.9)
+        page.swipe(width / 2, height * 0.1, width / 2, height * 0.9, steps=6)
         try:
             card_fits(page, width, height, "on its side")
         except TimeoutError:
