@@ -8,6 +8,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -537,4 +538,65 @@ TEST_F(BatchesTest, TheSwapShowsTheFrameWithItsLastBatch)
     GLubyte rgba[4] = {0, 0, 0, 0};
     readPixels(side / 2, side / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     EXPECT_EQ((Rgb{rgba[0], rgba[1], rgba[2]}), (Rgb{0, 255, 0}));
+}
+
+// Wide points as GL rasterises them, whatever draws them (the layer hands GLES single-vertex
+// points): the square of their size around their centre, in their colour, under the depth test;
+// a point whose centre lies outside the view is clipped whole, even where its square reaches in.
+TEST_F(BatchesTest, PointsCoverTheSquareOfTheirSizeAndAreClippedByTheirCentre)
+{
+    struct Case {
+        float size, x, y, z;
+        int left, bottom, width, height;  // the pixels covered; width 0: none
+    };
+    const Case cases[] = {
+        {1, 10.5f, 10.5f, 0, 10, 10, 1, 1},
+        {2, 20.3f, 20.3f, 0, 19, 19, 2, 2},
+        {3, 30.7f, 30.2f, 0, 29, 29, 3, 3},
+        {6, 40.4f, 12.6f, 0, 37, 10, 6, 6},
+        {5, 62.8f, 50.4f, 0, 60, 48, 4, 5},     // cut by the window's edge
+        {5, 65.2f, 50.4f, 0, 0, 0, 0, 0},       // centre right of the view
+        {5, 30.4f, -0.6f, 0, 0, 0, 0, 0},       // centre below it
+        {5, 30.4f, 30.4f, -0.5f, 0, 0, 0, 0},   // behind the quad in front (depth test)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " at " << c.x << ", " << c.y << ", " << c.z);
+        PixelView();
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glColor3ub(0, 0, 0);
+        glBegin(GL_QUADS);  // a black quad over the whole window, behind z 0 (glOrtho looks down -z)
+        glVertex3f(0, 0, -0.25f);
+        glVertex3f(side, 0, -0.25f);
+        glVertex3f(side, side, -0.25f);
+        glVertex3f(0, side, -0.25f);
+        glEnd();
+        glPointSize(c.size);
+        glColor3ub(250, 130, 10);
+        glBegin(GL_POINTS);
+        glVertex3f(c.x, c.y, c.z);
+        glEnd();
+        glPointSize(1);
+        glDisable(GL_DEPTH_TEST);
+        const std::vector<Rgb> picture = Picture();
+        int lit = 0, left = side, bottom = side, right = -1, top = -1;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const Rgb& p = picture[size_t(y) * side + x];
+                if (p == Rgb{0, 0, 0}) continue;
+                EXPECT_EQ(p, (Rgb{250, 130, 10})) << "at " << x << ", " << y;
+                ++lit;
+                left = std::min(left, x), right = std::max(right, x);
+                bottom = std::min(bottom, y), top = std::max(top, y);
+            }
+        }
+        EXPECT_EQ(lit, c.width * c.height);
+        if (c.width && lit) {
+            EXPECT_EQ(left, c.left);
+            EXPECT_EQ(bottom, c.bottom);
+            EXPECT_EQ(right - left + 1, c.width);
+            EXPECT_EQ(top - bottom + 1, c.height);
+        }
+    }
 }

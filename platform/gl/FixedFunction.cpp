@@ -201,6 +201,9 @@ struct Context {
     FixedFunctionValues held{};  // the uniforms they are drawn with
     GLuint heldTextures[2] = {0, 0};  // the GLES textures on the units
     std::string rendererName, versionName;
+    // The largest point GLES rasterises itself (its aliased point size range's top): points up to
+    // it are drawn as GLES points, one vertex each; larger ones as quads.
+    float largestPoint = 1;
     // The batch being collected between glBegin and glEnd.
     bool inBegin = false;
     GLenum mode = GL_POINTS;
@@ -382,6 +385,9 @@ void SetUpContext(Context& c)
     // A surface's context starts with the surface's size as viewport and scissor box.
     c.f.GetIntegerv(GL_VIEWPORT, c.state.viewport);
     c.f.GetIntegerv(GL_SCISSOR_BOX, c.state.scissor);
+    float pointRange[2] = {1, 1};
+    c.f.GetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointRange);
+    c.largestPoint = pointRange[1];
     if (!MakeObjects(c)) {
         c.failed = true;
         return;
@@ -623,15 +629,22 @@ bool BatchNeedsClipping(const Context& c)
 // splits them: from the first vertex to the third, or, in a batch that needs clipping, from the
 // second to the fourth. Across a quad the colours differ with the diagonal. Triangles share their
 // vertices by index (a quad strip's vertices are sent once, not up to six times); points and
-// lines get a vertex for each corner of their quads. Returns the kind of primitive for the
-// shader: 0 triangles, 1 points, 2 lines.
-int Expand(GLenum mode, const std::vector<Vertex>& in, bool clipped, Triangles& out)
+// lines get a vertex for each corner of their quads, or, with `pointsAsPoints`, points are drawn as
+// GLES points, by index each. Returns the kind of primitive for the shader: 0 triangles, 1 points
+// as quads, 2 lines, 3 points as points.
+int Expand(GLenum mode, const std::vector<Vertex>& in, bool clipped, bool pointsAsPoints, Triangles& out)
 {
     out.vertices.clear();
     out.indices.clear();
     const size_t n = in.size();
     switch (mode) {
     case GL_POINTS:
+        if (pointsAsPoints) {
+            // GLES rasterises a point as the square of its size around it, as the quads are.
+            out.vertices = in;
+            for (size_t i = 0; i < n; ++i) out.indices.push_back(GLuint(i));
+            return 3;
+        }
         for (const Vertex& v : in) ExpandPoint(v, out);
         return 1;
     case GL_LINES:
@@ -737,8 +750,8 @@ void DrawQueued(Context& c)
     const long indexBytes = long(c.queuedIndices.size() * sizeof(GLuint));
     const long indicesAt = Stream(f, GL_ELEMENT_ARRAY_BUFFER, c.indexBufferSize, c.indexBufferUsed,
                                   c.queuedIndices.data(), indexBytes);
-    f.DrawElements(GL_TRIANGLES, GLsizei(c.queuedIndices.size()), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(indicesAt));
+    const GLenum mode = c.held.uPrimitive[0] == 3 ? GL_POINTS : GL_TRIANGLES;
+    f.DrawElements(mode, GLsizei(c.queuedIndices.size()), GL_UNSIGNED_INT, reinterpret_cast<const void*>(indicesAt));
     counted.draws += 1;
     counted.bytes += vertexBytes + indexBytes;
     c.queued.clear();
@@ -759,7 +772,12 @@ void EndBatch(Context& c)
 {
     if (c.batch.empty() || !Drawable()) return;
     Triangles out{c.expanded, c.expandedIndices};
-    const int primitive = Expand(c.mode, c.batch, c.mode == GL_QUADS && BatchNeedsClipping(c), out);
+    // A point is a single vertex to GLES when GLES rasterises points of its size: a quarter of the
+    // vertices and a third of the indices the quads take, and a software rasteriser's point set-up
+    // is cheaper than two triangles'.
+    const bool pointsAsPoints = AliasedSize(c.state.pointSize) <= c.largestPoint;
+    const int primitive =
+        Expand(c.mode, c.batch, c.mode == GL_QUADS && BatchNeedsClipping(c), pointsAsPoints, out);
     if (c.expandedIndices.empty()) return;
     FixedFunctionValues values = c.held;
     FillValues(c, primitive, values);

@@ -131,10 +131,11 @@ void main()
     vTexCoord1 = uTextureOn[1] ? Generated(1, aTexCoord1, eye, n) : aTexCoord1;
     vFogCoord = abs(eye.z);
     vec4 clip = uMvp * aPosition;
-    if (uPrimitive == 1) {
+    if (uPrimitive == 1 || uPrimitive == 3) {
         // A point whose centre lies outside the view volume is clipped whole, as GL clips points.
         if (any(greaterThan(abs(clip.xyz), vec3(clip.w)))) clip = vec4(2.0, 2.0, 2.0, 1.0);
-        else clip.xy += aCorner * uPointSize / uViewport * clip.w;
+        else if (uPrimitive == 1) clip.xy += aCorner * uPointSize / uViewport * clip.w;
+        if (uPrimitive == 3) gl_PointSize = uPointSize;
     } else if (uPrimitive == 2) {
         // The segment is first clipped to the near plane (GL clips lines before rasterising
         // them), so that its direction on the screen, and the side its width is added on, hold.

@@ -20,7 +20,7 @@
     X(mat4, uMvp, 1, 0)                                                                            \
     X(mat3, uNormalMatrix, 1, 0)                                                                   \
     X(vec2, uViewport, 1, 0)                                                                       \
-    X(int, uPrimitive, 1, 1) /* 0 triangles, 1 points, 2 lines */                                  \
+    X(int, uPrimitive, 1, 1) /* 0 triangles, 1 points as quads, 2 lines, 3 points */               \
     X(float, uPointSize, 1, 0)                                                                     \
     X(float, uLineWidth, 1, 0)                                                                     \
     X(bool, uNormalize, 1, 1)                                                                      \

@@ -45,6 +45,7 @@ typedef char GLchar_;
     X(void, GenTextures, (GLsizei, GLuint*))                                                                   \
     X(void, GenVertexArrays, (GLsizei, GLuint*))                                                               \
     X(GLenum, GetError, ())                                                                                    \
+    X(void, GetFloatv, (GLenum, GLfloat*))                                                                     \
     X(void, GetIntegerv, (GLenum, GLint*))                                                                     \
     X(void, GetProgramInfoLog, (GLuint, GLsizei, GLsizei*, GLchar_*))                                          \
     X(void, GetProgramiv, (GLuint, GLenum, GLint*))                                                            \
