@@ -9,12 +9,15 @@
 # (--draw-all), over each. The machine's load is printed before and after.
 #   bench/layer_bench.sh build build-gles [/path/to/an/older/build-gles]
 # EVERY (default 5): show_pace's --every; FRAMES: the captures stop after that many frames (4602:
-# the first five scenes), CAPTURE=0 leaves them out; KEEP=DIR keeps show_pace's TSV files there.
+# the first five scenes), CAPTURE=0 leaves them out; KEEP=DIR keeps show_pace's TSV files there;
+# ROUNDS=N plays the show N times over each tree, the order turned each round, and gives the
+# median of the rounds.
 set -euo pipefail
 system="${1:?usage: bench/layer_bench.sh BUILD GLES_BUILD [BEFORE_GLES_BUILD]}"
 layer="${2:?usage: bench/layer_bench.sh BUILD GLES_BUILD [BEFORE_GLES_BUILD]}"
 before="${3:-}"
 every="${EVERY:-5}"
+rounds="${ROUNDS:-1}"
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -30,13 +33,20 @@ for ((i = 0; i < ${#trees[@]}; i += 2)); do
 done
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-# One tree after another, each alone on the machine's share it gets.
-for ((i = 0; i < ${#trees[@]}; i += 2)); do
-    name=${trees[i]} tree=${trees[i + 1]}
-    echo "== show_pace over $name ($tree), every ${every}th frame"
-    (cd "$repo" && "$tree/bench/show_pace" --every "$every" --out "$tmp/$name.tsv") >"$tmp/$name.out"
-    head -n1 "$tmp/$name.out"
-    [ -z "${KEEP:-}" ] || { mkdir -p "$KEEP" && cp "$tmp/$name.tsv" "$tmp/$name.out" "$KEEP/"; }
+# One tree after another, each alone on the machine's share it gets; with ROUNDS, the order turns
+# by one each round, so that a drift in the machine's speed falls on every tree alike.
+names=()
+for ((i = 0; i < ${#trees[@]}; i += 2)); do names+=("${trees[i]}"); done
+count=${#names[@]}
+for ((round = 1; round <= rounds; ++round)); do
+    for ((k = 0; k < count; ++k)); do
+        i=$((2 * ((k + round - 1) % count)))
+        name=${trees[i]} tree=${trees[i + 1]}
+        echo "== round $round: show_pace over $name ($tree), every ${every}th frame"
+        (cd "$repo" && "$tree/bench/show_pace" --every "$every" --out "$tmp/$name.$round.tsv") >"$tmp/$name.out"
+        head -n1 "$tmp/$name.out"
+        [ -z "${KEEP:-}" ] || { mkdir -p "$KEEP" && cp "$tmp/$name.$round.tsv" "$tmp/$name.out" "$KEEP/"; }
+    done
 done
 for ((i = 0; i < ${#trees[@]}; i += 2)); do
     [ "${CAPTURE:-1}" = 1 ] || break
@@ -51,38 +61,36 @@ for ((i = 0; i < ${#trees[@]}; i += 2)); do
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-# The table: per scene, the medians (ms), the layer's as a multiple of the system GL's, and the
-# layer's draws and kB a frame.
-echo
-awk -F'\t' -v withBefore="${before:+1}" '
-    FILENAME ~ /system\.tsv$/ && $1 == "scene" { order[++n] = $2; sys[$2] = $4 }
-    FILENAME ~ /before\.tsv$/ && $1 == "scene" { bt[$2] = $4; bd[$2] = $8; bk[$2] = $9 }
-    FILENAME ~ /layer\.tsv$/ && $1 == "scene" { lt[$2] = $4; ld[$2] = $8; lk[$2] = $9 }
-    $1 == "show" { show[FILENAME] = $3 }
-    END {
-        if (withBefore) {
-            printf "%-6s %8s %8s %8s %7s %7s %8s %8s %9s %9s\n", "scene", "system", "before", "layer", "before×", "layer×",
-                   "draws<", "draws>", "kB<", "kB>"
-        } else {
-            printf "%-6s %8s %8s %7s %8s %9s\n", "scene", "system", "layer", "layer×", "draws", "kB"
-        }
-        for (i = 1; i <= n; i++) {
-            s = order[i]
-            bx = (sys[s] > 0) ? bt[s] / sys[s] : 0
-            lx = (sys[s] > 0) ? lt[s] / sys[s] : 0
-            if (withBefore)
-                printf("%-6s %8.2f %8.2f %8.2f %7.2f %7.2f %8d %8d %9.1f %9.1f\n", s, sys[s], bt[s], lt[s], bx, lx,
-                       bd[s], ld[s], bk[s], lk[s])
-            else
-                printf("%-6s %8.2f %8.2f %7.2f %8d %9.1f\n", s, sys[s], lt[s], lx, ld[s], lk[s])
-        }
-        for (f in show) {
-            k = split(f, p, "/")
-            name = p[k]
-            sub(/\.tsv$/, "", name)
-            printf("show median (ms), %s: %s\n", name, show[f])
-        }
-    }' "$tmp/system.tsv" ${before:+"$tmp/before.tsv"} "$tmp/layer.tsv"
+# The table: per scene, the medians (ms; with ROUNDS, the median of the rounds' medians), the
+# layers' as multiples of the system GL's, and the layers' draws and kB a frame.
+python3 - "$tmp" "$rounds" "${names[@]}" <<'PY'
+import statistics, sys
+tmp, rounds, names = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+times, counts, order = {}, {}, []
+for name in names:
+    for r in range(1, rounds + 1):
+        for line in open("%s/%s.%d.tsv" % (tmp, name, r)):
+            f = line.rstrip("\n").split("\t")
+            if f[0] == "scene":
+                if f[1] not in order: order.append(f[1])
+                times.setdefault((f[1], name), []).append(float(f[3]))
+                counts[(f[1], name)] = (f[7], f[8])
+            elif f[0] == "show":
+                times.setdefault(("show", name), []).append(float(f[2]))
+layers = [n for n in names if n != "system"]
+print("%-6s" % "scene" + "".join("%9s" % n for n in names) + "".join("%9s" % (n + "×") for n in layers)
+      + "".join("%8s %9s" % ("draws", "kB " + n) for n in layers))
+for scene in order + ["show"]:
+    median = {n: statistics.median(times[(scene, n)]) for n in names}
+    row = "%-6s" % scene + "".join("%9.2f" % median[n] for n in names)
+    row += "".join("%9.2f" % (median[n] / median["system"]) for n in layers)
+    if scene != "show":
+        row += "".join("%8s %9s" % counts[(scene, n)] for n in layers)
+    print(row)
+if rounds > 1:
+    print("show medians of each round:", ", ".join(
+        "%s %s" % (n, " ".join("%.2f" % t for t in times[("show", n)])) for n in names))
+PY
 [ ! -f "$tmp/cpu" ] || awk '{ cpu[$1] = $2 + $3 } END {
         for (n in cpu)
             if (n != "system" && cpu["system"] > 0)
