@@ -27,11 +27,7 @@ geometry_is() { [ "$(geometry "$1")" = "$2" ]; }
 size_is() { [ "$(geometry "$1" | cut -d' ' -f3- | tr ' ' x)" = "$2" ]; }
 shots="$build/desktop"
 
-mkdir -p "$work/show/data"
-for f in "$(pwd)"/data/*; do
-    [ "$(basename "$f")" = zxtune.mp3 ] || ln -s "$f" "$work/show/data/"
-done
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+show_without_music
 
 # start_player [ENV...]: the player in the folder without music; sets player and card.
 start_player() {

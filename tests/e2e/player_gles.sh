@@ -18,11 +18,7 @@ if [ -z "$gles_build" ] || [ ! -x "$program" ]; then
 fi
 command -v weston >/dev/null || fail "weston is needed for the Wayland desktop"
 
-mkdir -p "$work/show/data"
-for f in "$(pwd)"/data/*; do
-    [ "$(basename "$f")" = zxtune.mp3 ] || ln -s "$f" "$work/show/data/"
-done
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+show_without_music
 
 # --- X11 ----------------------------------------------------------------------------------------
 
@@ -44,16 +40,6 @@ verdict=$("$build/tests/match_show_frame" "$build/gles-window.png" "$last" "$wor
     fail "the window does not show the headless show's picture: $verdict (the shot is $build/gles-window.png)"
 echo "ok: GO!, and the window matches the headless show, $verdict"
 
-key() {
-    xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowactivate "$win" 2>/dev/null || true
-    xdotool key "$1"
-}
-logged() {
-    local n
-    n=$(grep -c "$1" "$work/pace.log" 2>/dev/null) || true
-    [ "${n:-0}" -ge "$2" ]
-}
-await() { wait_until 300 logged "$1" "$2" || fail "no '$1' in the pace log" "$work/pace.log"; }
 key Right
 await "^jump to step 2 " 1
 key space
@@ -75,17 +61,7 @@ stop_x
 start_x 1024x768
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
-cat >"$work/weston.ini" <<EOF
-[core]
-idle-time=0
-[shell]
-background-color=0xff304838
-panel-position=none
-locking=false
-animation=none
-close-animation=none
-startup-animation=none
-EOF
+weston_config 304838
 weston --backend=x11-backend.so --config="$work/weston.ini" --socket=wayland-gles --width=1024 --height=768 \
     >"$work/weston.log" 2>&1 &
 weston_pid=$!

@@ -15,17 +15,6 @@ player=$!
 win=$(wait_window "TARNIS old school style demo" 300) || fail "no demo window" "$work/stderr"
 # Scene 01 shows many colours; the loading screen few.
 wait_colours "$win" 2000 120 || fail "the show did not start ($colours colours)" "$work/stderr"
-key() {
-    xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowactivate "$win" 2>/dev/null || true
-    xdotool key "$1"
-}
-# logged PATTERN N: whether the pace log has N lines matching; await waits for that.
-logged() {
-    local n
-    n=$(grep -c "$1" "$work/pace.log" 2>/dev/null) || true
-    [ "${n:-0}" -ge "$2" ]
-}
-await() { wait_until 300 logged "$1" "$2" || fail "no '$1' in the pace log" "$work/pace.log"; }
 
 key Right
 await "^jump to step 2 " 1

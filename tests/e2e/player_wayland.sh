@@ -25,23 +25,9 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 # A plain desktop without blue (whatever blue shows is the card's), no panel, nothing animated.
 desktop='#304838'
-cat >"$work/weston.ini" <<EOF
-[core]
-idle-time=0
-[shell]
-background-color=0xff${desktop#\#}
-panel-position=none
-locking=false
-animation=none
-close-animation=none
-startup-animation=none
-EOF
+weston_config "${desktop#\#}"
 
-mkdir -p "$work/show/data"
-for f in "$(pwd)"/data/*; do
-    [ "$(basename "$f")" = zxtune.mp3 ] || ln -s "$f" "$work/show/data/"
-done
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+show_without_music
 
 weston_pid="" player=""
 

@@ -79,6 +79,12 @@ def _end(process, seconds=30):
             process.wait()
 
 
+def log_tail(log):
+    """The last 4000 characters of a log file this driver writes to."""
+    log.seek(0)
+    return log.read()[-4000:]
+
+
 def start_xvfb(folder):
     """(process, log, display number) of a private Xvfb screen, its log in folder."""
     # -displayfd: Xvfb takes a display number no other server holds and says which once it
@@ -94,9 +100,15 @@ def start_xvfb(folder):
         number = display.readline().strip() if ready else ""
     if not number:
         _end(xvfb)
-        log.seek(0)
-        raise ProtocolError("Xvfb did not start:\n" + log.read()[-4000:])
+        raise ProtocolError("Xvfb did not start:\n" + log_tail(log))
     return xvfb, log, number
+
+
+def stop_xvfb(xvfb, log):
+    """Ends the Xvfb start_xvfb started, and closes its log."""
+    if xvfb:
+        _end(xvfb)
+        log.close()
 
 
 class Firefox:
@@ -110,7 +122,7 @@ class Firefox:
 
     def __enter__(self):
         self.profile = tempfile.mkdtemp(prefix="tarnis-firefox-")
-        self.xvfb = self.process = self.socket = None
+        self.xvfb = self.xvfb_log = self.process = self.socket = None
         try:
             self._start()
         except BaseException:
@@ -135,9 +147,9 @@ class Firefox:
         port = None
         while port is None:
             if not _alive(self.process):
-                raise ProtocolError("Firefox ended (%d):\n%s" % (self.process.returncode, self._tail(self.log)))
+                raise ProtocolError("Firefox ended (%d):\n%s" % (self.process.returncode, log_tail(self.log)))
             if time.monotonic() > deadline:
-                raise TimeoutError("Firefox's Marionette did not start:\n" + self._tail(self.log))
+                raise TimeoutError("Firefox's Marionette did not start:\n" + log_tail(self.log))
             try:
                 with open(port_file) as f:
                     port = int(f.read().strip())
@@ -165,18 +177,11 @@ class Firefox:
             except subprocess.TimeoutExpired:
                 _end(self.process)
             self.log.close()
-        if self.xvfb:
-            _end(self.xvfb)
-            self.xvfb_log.close()
+        stop_xvfb(self.xvfb, self.xvfb_log)
         shutil.rmtree(self.profile, ignore_errors=True)
 
-    @staticmethod
-    def _tail(log):
-        log.seek(0)
-        return log.read()[-4000:]
-
     def firefox_log(self):
-        return self._tail(self.log)
+        return log_tail(self.log)
 
     # -- the protocol ------------------------------------------------------------------------
 

@@ -21,7 +21,6 @@ Cases:
 import base64
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -268,17 +267,7 @@ CASES = {
 
 
 def main():
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
-    if len(sys.argv) != 4 or sys.argv[1] not in CASES:
-        sys.exit("usage: site_test.py %s BUILD_DIR SITE_DIR" % "|".join(CASES))
-    case, build, site_dir = sys.argv[1:]
-    if not os.path.exists(os.path.join(site_dir, "index.html")):
-        web_test.missing("no web build in %s (packaging/web/build.sh makes it)" % site_dir)
-    run, programs = CASES[case]
-    for program in programs:
-        if not os.path.exists(program):
-            web_test.missing("no " + program)
-    run(build, site_dir)
+    web_test.run_case(CASES, "site_test.py")
 
 
 if __name__ == "__main__":

@@ -821,19 +821,25 @@ CASES = {
 }
 
 
-def main():
+def run_case(cases, script):
+    """Runs the case the command line names (SCRIPT CASE BUILD_DIR SITE_DIR) from `cases`, a name
+    to (function, the programs it needs besides the site); skipped (77) without one of them."""
     # A time-out's SIGTERM unwinds the cases, so the browsers and servers they started end too.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
-    if len(sys.argv) != 4 or sys.argv[1] not in CASES:
-        sys.exit("usage: web_test.py %s BUILD_DIR SITE_DIR" % "|".join(CASES))
+    if len(sys.argv) != 4 or sys.argv[1] not in cases:
+        sys.exit("usage: %s %s BUILD_DIR SITE_DIR" % (script, "|".join(cases)))
     case, build, site_dir = sys.argv[1:]
     if not os.path.exists(os.path.join(site_dir, "index.html")):
         missing("no web build in %s (packaging/web/build.sh makes it)" % site_dir)
-    run, programs = CASES[case]
+    run, programs = cases[case]
     for program in programs:
         if not os.path.exists(program):
             missing("no " + program)
     run(build, site_dir)
+
+
+def main():
+    run_case(CASES, "web_test.py")
 
 
 if __name__ == "__main__":

@@ -23,7 +23,7 @@ import urllib.error
 import urllib.request
 
 from chromium import ProtocolError, Site  # noqa: F401 (Site: the one static server)
-from firefox import KEYS, XVFB, _alive, _end, start_xvfb  # noqa: F401 (XVFB: what a test needs)
+from firefox import KEYS, XVFB, _alive, _end, log_tail, start_xvfb, stop_xvfb  # noqa: F401 (XVFB: what a test needs)
 
 DRIVER = os.environ.get("WEBKIT_DRIVER", "/usr/bin/WebKitWebDriver")
 # The WebKitGTK library's own small browser, the one the driver automates.
@@ -44,7 +44,7 @@ class WebKit:
 
     def __enter__(self):
         self.home = tempfile.mkdtemp(prefix="tarnis-webkit-")
-        self.xvfb = self.driver = self.session = None
+        self.xvfb = self.xvfb_log = self.driver = self.session = None
         try:
             self._start()
         except BaseException:
@@ -71,7 +71,7 @@ class WebKit:
                 break
             _end(self.driver)
         else:
-            raise ProtocolError("WebKitWebDriver did not start:\n" + self._tail(self.log))
+            raise ProtocolError("WebKitWebDriver did not start:\n" + log_tail(self.log))
         capabilities = {"browserName": "MiniBrowser",
                         "webkitgtk:browserOptions": {"binary": MINIBROWSER,
                                                      "args": ["--automation", "--enable-webaudio=true",
@@ -102,18 +102,11 @@ class WebKit:
         if self.driver:
             _end(self.driver)
             self.log.close()
-        if self.xvfb:
-            _end(self.xvfb)
-            self.xvfb_log.close()
+        stop_xvfb(self.xvfb, self.xvfb_log)
         shutil.rmtree(self.home, ignore_errors=True)
 
-    @staticmethod
-    def _tail(log):
-        log.seek(0)
-        return log.read()[-4000:]
-
     def webkit_log(self):
-        return self._tail(self.log)
+        return log_tail(self.log)
 
     # -- the protocol ------------------------------------------------------------------------
 

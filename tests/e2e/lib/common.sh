@@ -253,3 +253,45 @@ card_picture() {
             "$data/email.png" -geometry +9+156 -composite -alpha off \
             -fill '#FF00FF' -draw 'rectangle 30,124 42,136' "$1"
 }
+
+# show_without_music: $work/show/data, the repository's data but the music, for a player started
+# in $work/show: it plays silent, its spectrum flat as in a headless show without music. The
+# music it would play goes to SDL's disk audio in $work/audio.raw.
+show_without_music() {
+    mkdir -p "$work/show/data"
+    local f
+    for f in "$PWD"/data/*; do
+        [ "$(basename "$f")" = zxtune.mp3 ] || ln -s "$f" "$work/show/data/"
+    done
+    export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+}
+
+# For a player with TARNIS_PACE_LOG="$work/pace.log" in the window $win: key KEY presses the key
+# in it; logged PATTERN N: whether the pace log has N lines matching; await PATTERN N waits for that.
+# shellcheck disable=SC2154  # win: the script's
+key() {
+    xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowactivate "$win" 2>/dev/null || true
+    xdotool key "$1"
+}
+logged() {
+    local n
+    n=$(grep -c "$1" "$work/pace.log" 2>/dev/null) || true
+    [ "${n:-0}" -ge "$2" ]
+}
+await() { wait_until 300 logged "$1" "$2" || fail "no '$1' in the pace log" "$work/pace.log"; }
+
+# weston_config RRGGBB: $work/weston.ini for a desktop of that plain colour: no panel, no lock,
+# nothing animated.
+weston_config() {
+    cat >"$work/weston.ini" <<EOF2
+[core]
+idle-time=0
+[shell]
+background-color=0xff$1
+panel-position=none
+locking=false
+animation=none
+close-animation=none
+startup-animation=none
+EOF2
+}
