@@ -86,22 +86,29 @@ def picture_fits(page, width, height, how):
         fail("%s, the show's canvas covers %r, not the %dx%d screen" % (how, box[:4], width, height))
     if abs(box[4] / box[5] - width / height) > 0.02:
         fail("%s, the canvas draws %dx%d pixels: not the screen's shape" % (how, box[4], box[5]))
-    data = page.send("Page.captureScreenshot", {"format": "png", "clip": {
-        "x": 0, "y": 0, "width": width, "height": height, "scale": 1 / PHONE[2]}})["data"]
-    w, h, channels, rows = web_test.png_pixels(base64.b64decode(data))
-    scale = min(w / 4, h / 3)
-    pw, ph = 4 * scale, 3 * scale
-    x0, y0 = (w - pw) / 2, (h - ph) / 2
-    inside, outside = set(), set()
-    for y in range(0, h, 2):
-        for x in range(0, w, 2):
-            pixel = rows[y][x * channels:x * channels + 3]
-            if x0 + 2 <= x < x0 + pw - 2 and y0 + 2 <= y < y0 + ph - 2:
-                inside.add(pixel)
-            elif not (x0 - 2 <= x < x0 + pw + 2 and y0 - 2 <= y < y0 + ph + 2):
-                outside.add(pixel)
-    if len(inside) < 8:
-        fail("%s, the 4:3 box of the screen shows no scene's colours (%d)" % (how, len(inside)))
+    # A canvas given a new size is blank until the show's next frame reaches it, and a scene may
+    # be fading in from black: a few shots while the show plays on, the first with colours judged.
+    deadline = time.time() + 30
+    while True:
+        data = page.send("Page.captureScreenshot", {"format": "png", "clip": {
+            "x": 0, "y": 0, "width": width, "height": height, "scale": 1 / PHONE[2]}})["data"]
+        w, h, channels, rows = web_test.png_pixels(base64.b64decode(data))
+        scale = min(w / 4, h / 3)
+        pw, ph = 4 * scale, 3 * scale
+        x0, y0 = (w - pw) / 2, (h - ph) / 2
+        inside, outside = set(), set()
+        for y in range(0, h, 2):
+            for x in range(0, w, 2):
+                pixel = rows[y][x * channels:x * channels + 3]
+                if x0 + 2 <= x < x0 + pw - 2 and y0 + 2 <= y < y0 + ph - 2:
+                    inside.add(pixel)
+                elif not (x0 - 2 <= x < x0 + pw + 2 and y0 - 2 <= y < y0 + ph + 2):
+                    outside.add(pixel)
+        if len(inside) >= 8:
+            break
+        if time.time() > deadline:
+            fail("%s, the 4:3 box of the screen shows no scene's colours (%d)" % (how, len(inside)))
+        time.sleep(0.5)
     if outside - {b"\0\0\0"}:
         fail("%s, the picture spills out of its 4:3 box: %d colours beside it" % (how, len(outside - {b"\0\0\0"})))
 
@@ -125,7 +132,6 @@ def case_phone(build, site_dir):
         width, height = hold_phone(page, upright=False)
         page.wait_for("document.getElementById('canvas').width > document.getElementById('canvas').height",
                       timeout=30)
-        time.sleep(0.5)
         picture_fits(page, width, height, "on its side")
         # A viewer on a phone has no Escape key: a long swipe down is the way back.
         page.swipe(width / 2, height * 0.1, width / 2, height * 0.9, steps=6)
