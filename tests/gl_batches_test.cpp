@@ -600,3 +600,40 @@ TEST_F(BatchesTest, PointsCoverTheSquareOfTheirSizeAndAreClippedByTheirCentre)
         }
     }
 }
+
+// A mesh sent face by face, each corner once for every triangle around it, draws as its
+// triangles drawn one batch each; over the layer, its shared corners are sent once. Corners in
+// the same place with other colours (the right half) stay apart.
+TEST_F(BatchesTest, AMeshSentFaceByFaceDrawsAsItsTrianglesOneByOne)
+{
+    constexpr int cells = 8, cell = side / cells;
+    auto corner = [](int i, int j, int triangle) {
+        glColor3ub(GLubyte(i * 30), GLubyte(j * 30), GLubyte(i > cells / 2 ? triangle * 255 : 128));
+        glVertex3f(float(i * cell), float(j * cell), 0);
+    };
+    auto mesh = [&](bool oneBatch) {
+        PixelView();
+        const GLLayerCounts start = GLLayerTotals();
+        if (oneBatch) glBegin(GL_TRIANGLES);
+        for (int j = 0; j < cells; ++j) {
+            for (int i = 0; i < cells; ++i) {
+                for (int t = 0; t < 2; ++t) {
+                    if (!oneBatch) glBegin(GL_TRIANGLES);
+                    corner(i, j, t);
+                    corner(i + 1, j + t, t);
+                    corner(i + 1 - t, j + 1, t);
+                    if (!oneBatch) glEnd();
+                }
+            }
+        }
+        if (oneBatch) glEnd();
+        std::vector<Rgb> picture = Picture();
+        return std::make_pair(picture, GLLayerTotals().bytes - start.bytes);
+    };
+    glShadeModel(GL_SMOOTH);
+    const auto [apart, apartBytes] = mesh(false);
+    const auto [together, togetherBytes] = mesh(true);
+    EXPECT_NE(apart[size_t(side / 2) * side + side / 4], (Rgb{0, 0, 0}));
+    EXPECT_TRUE(apart == together) << "the mesh in one batch draws other pixels";
+    if (DrawsOnGLES()) EXPECT_LT(togetherBytes, apartBytes * 3 / 4);
+}

@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -624,6 +625,51 @@ bool BatchNeedsClipping(const Context& c)
     return false;
 }
 
+// A list of triangles whose corners repeat (a mesh walked face by face sends each corner once for
+// every face around it) as the distinct vertices, each sent once, and the triangles by index in
+// the order given: the vertex shader runs on a fraction of the vertices, and the same numbers
+// reach the rasteriser in the same order, so the pixels are the same.
+void ShareEqualVertices(const std::vector<Vertex>& in, size_t n, Triangles& out)
+{
+    // Open addressing over a power of two at least twice the vertices; 0 is an empty slot, else
+    // one past the vertex's index in out.vertices.
+    static std::vector<GLuint> slots;
+    size_t size = 16;
+    while (size < 2 * n) size *= 2;
+    slots.assign(size, 0);
+    out.vertices.reserve(n);
+    out.indices.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Vertex& v = in[i];
+        // Hashed on where it lies, its normal and its first texture coordinates (what tells a
+        // mesh's corners apart), each word with its own odd factor, so the products do not wait
+        // on each other; the whole vertex is compared.
+        uint32_t w[8];
+        std::memcpy(w, v.position, 12);
+        std::memcpy(w + 3, v.normal, 12);
+        std::memcpy(w + 6, v.texCoord[0], 8);
+        const uint64_t hash = (w[0] * 0x9E3779B97F4A7C15ull + w[1] * 0xC2B2AE3D27D4EB4Full) +
+                              (w[2] * 0x165667B19E3779F9ull + w[3] * 0xD6E8FEB86659FD93ull) +
+                              (w[4] * 0xFF51AFD7ED558CCDull + w[5] * 0xC4CEB9FE1A85EC53ull) +
+                              (w[6] * 0x94D049BB133111EBull + w[7] * 0xBF58476D1CE4E5B9ull);
+        size_t at = size_t(hash ^ (hash >> 32)) & (size - 1);
+        for (;;) {
+            const GLuint slot = slots[at];
+            if (slot == 0) {
+                out.vertices.push_back(v);
+                slots[at] = GLuint(out.vertices.size());
+                out.indices.push_back(GLuint(out.vertices.size() - 1));
+                break;
+            }
+            if (std::memcmp(&out.vertices[slot - 1], &v, sizeof(Vertex)) == 0) {
+                out.indices.push_back(slot - 1);
+                break;
+            }
+            at = (at + 1) & (size - 1);
+        }
+    }
+}
+
 // The batch as a list of triangles, each ending with its primitive's provoking vertex (the one a
 // flat-shaded primitive takes its colour from where it can), quads split along the diagonal Mesa
 // splits them: from the first vertex to the third, or, in a batch that needs clipping, from the
@@ -658,8 +704,8 @@ int Expand(GLenum mode, const std::vector<Vertex>& in, bool clipped, bool points
     }
     switch (mode) {
     case GL_TRIANGLES:
-        for (size_t i = 0; i + 2 < n; i += 3) out.Add(i, i + 1, i + 2);
-        break;
+        ShareEqualVertices(in, n - n % 3, out);
+        return 0;
     case GL_TRIANGLE_STRIP:
         for (size_t i = 0; i + 2 < n; ++i) {
             if (i % 2 == 0) out.Add(i, i + 1, i + 2);
