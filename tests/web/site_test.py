@@ -76,6 +76,26 @@ def card_fits(page, width, height, how):
                                                                             width, height))
 
 
+def box_colours(page, width, height):
+    """The colours of a screenshot (at one pixel per CSS pixel) within the 4:3 box that fits the
+    screen, centred, and those outside it, a border of two pixels left out between."""
+    data = page.send("Page.captureScreenshot", {"format": "png", "clip": {
+        "x": 0, "y": 0, "width": width, "height": height, "scale": 1 / PHONE[2]}})["data"]
+    w, h, channels, rows = web_test.png_pixels(base64.b64decode(data))
+    scale = min(w / 4, h / 3)
+    pw, ph = 4 * scale, 3 * scale
+    x0, y0 = (w - pw) / 2, (h - ph) / 2
+    inside, outside = set(), set()
+    for y in range(0, h, 2):
+        for x in range(0, w, 2):
+            pixel = rows[y][x * channels:x * channels + 3]
+            if x0 + 2 <= x < x0 + pw - 2 and y0 + 2 <= y < y0 + ph - 2:
+                inside.add(pixel)
+            elif not (x0 - 2 <= x < x0 + pw + 2 and y0 - 2 <= y < y0 + ph + 2):
+                outside.add(pixel)
+    return inside, outside
+
+
 def picture_fits(page, width, height, how):
     """The canvas covers the screen, and the show's picture on it is the 4:3 box that fits the
     screen, centred: a scene's colours within it, black outside it (in a screenshot at one
@@ -88,27 +108,13 @@ def picture_fits(page, width, height, how):
         fail("%s, the canvas draws %dx%d pixels: not the screen's shape" % (how, box[4], box[5]))
     # A canvas given a new size is blank until the show's next frame reaches it, and a scene may
     # be fading in from black: a few shots while the show plays on, the first with colours judged.
-    deadline = time.time() + 30
-    while True:
-        data = page.send("Page.captureScreenshot", {"format": "png", "clip": {
-            "x": 0, "y": 0, "width": width, "height": height, "scale": 1 / PHONE[2]}})["data"]
-        w, h, channels, rows = web_test.png_pixels(base64.b64decode(data))
-        scale = min(w / 4, h / 3)
-        pw, ph = 4 * scale, 3 * scale
-        x0, y0 = (w - pw) / 2, (h - ph) / 2
-        inside, outside = set(), set()
-        for y in range(0, h, 2):
-            for x in range(0, w, 2):
-                pixel = rows[y][x * channels:x * channels + 3]
-                if x0 + 2 <= x < x0 + pw - 2 and y0 + 2 <= y < y0 + ph - 2:
-                    inside.add(pixel)
-                elif not (x0 - 2 <= x < x0 + pw + 2 and y0 - 2 <= y < y0 + ph + 2):
-                    outside.add(pixel)
-        if len(inside) >= 8:
-            break
-        if time.time() > deadline:
+    deadline = time.monotonic() + 30
+    inside, outside = box_colours(page, width, height)
+    while len(inside) < 8:
+        if time.monotonic() > deadline:
             fail("%s, the 4:3 box of the screen shows no scene's colours (%d)" % (how, len(inside)))
         time.sleep(0.5)
+        inside, outside = box_colours(page, width, height)
     if outside - {b"\0\0\0"}:
         fail("%s, the picture spills out of its 4:3 box: %d colours beside it" % (how, len(outside - {b"\0\0\0"})))
 
