@@ -25,13 +25,14 @@ EMSCRIPTEN_KEEPALIVE const int* tarnis_card_go()
     return bounds;
 }
 
-// The show's frames played and the seconds of music heard since its first frame (negative:
-// muted or silent), as two doubles.
+// The show's frames played, the seconds of music heard since its first frame, and those heard
+// when its last frame was played (negative: muted or silent), as three doubles.
 EMSCRIPTEN_KEEPALIVE const double* tarnis_position()
 {
-    static double position[2];
+    static double position[3];
     position[0] = Form1 ? double(Form1->FramesPlayed()) : 0.0;
     position[1] = Form1 ? Form1->MusicSeconds() : -1.0;
+    position[2] = Form1 ? Form1->MusicAtLastFrame() : -1.0;
     return position;
 }
 

@@ -294,6 +294,7 @@ void TForm1::StandStill(bool wasStill)
     } else if (showStarted) {
         // The pace's clock stood still meanwhile: no catching up after the pause.
         showStart += now - pausedAt;
+        lastFrameAt += now - pausedAt;
     }
     if (soundActive) FSOUND_SetPaused(0, still);
 }
@@ -303,6 +304,14 @@ double TForm1::MusicSeconds() const
     if (!soundActive || muted || !showStarted) return -1.0;
     const double heard = SoundLibraryChannelSeconds(0);
     return heard < 0.0 ? -1.0 : heard - musicLead;
+}
+
+double TForm1::MusicAtLastFrame() const
+{
+    const double heard = MusicSeconds();
+    if (heard < 0.0) return -1.0;
+    const double now = paused || held ? pausedAt : NowSeconds();
+    return heard - (now - lastFrameAt);
 }
 
 void TForm1::SetVolume(int percent)
@@ -501,6 +510,7 @@ void TForm1::Timer1Timer(TObject* Sender)
         showStarted = true;
         if (soundActive) musicLead = SoundLibraryChannelSeconds(0) - double(framesPlayed) * showTickSeconds;
     }
+    lastFrameAt = now;
     const int frames = ClockIsReal() ? FramesToPlay(ElapsedTicks(now - showStart), framesPlayed) : 1;
     if (frames > 1) DrawThroughOnePixel(true);
     // Timed on the real clock: the show's clock follows the music, which plays on meanwhile.

@@ -47,6 +47,10 @@ public:
     // the jumps (negative when muted or silent).
     long FramesPlayed() const { return framesPlayed; }
     double MusicSeconds() const;
+    // The music heard when the last frame was played (told back from now along the show's
+    // clock, which is the music's): read beside FramesPlayed, it does not count the time the
+    // frame since took to draw, which on a slow device is most of a frame's.
+    double MusicAtLastFrame() const;
     int Volume() const { return volume; }
     bool Muted() const { return muted; }
     static constexpr int volumeStep = 10;
@@ -61,6 +65,7 @@ private:
     bool paused = false;
     bool held = false;
     double pausedAt = 0.0;  // when the show last stood still, paused or held
+    double lastFrameAt = 0.0;  // the clock when the last frame was played
     double musicLead = 0.0;  // the music's seconds at the show's frame 0
     int jumpRequested = 0;   // the step to go to before the next frame; 0: none
     int volume = 100;

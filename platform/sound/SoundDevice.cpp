@@ -19,7 +19,7 @@ void MixDeviceBuffer(SoundState& s, float* out, int frames)
     s.handSequence.store(sequence + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
     s.framesHanded.store(handed + frames, std::memory_order_relaxed);
-    s.handedAtNs.store(SteadyNanoseconds(), std::memory_order_relaxed);
+    s.handedAtNs.store(DeviceNanoseconds(), std::memory_order_relaxed);
     s.lastBufferFrames.store(frames, std::memory_order_relaxed);
     s.handSequence.store(sequence + 2, std::memory_order_release);
     // The listener's volume, after the spectrum has what the show played.
@@ -29,7 +29,7 @@ void MixDeviceBuffer(SoundState& s, float* out, int frames)
 }
 
 // The output frame reaching the device now, estimated from the time the last buffer was handed
-// over: that buffer starts playing then and plays in real time.
+// over: that buffer starts playing then and plays at the pace of the device's clock.
 int64_t DeviceFramePlaying(SoundState& s)
 {
     int64_t handed, handedAt, buffer;
@@ -43,7 +43,7 @@ int64_t DeviceFramePlaying(SoundState& s)
         after = s.handSequence.load(std::memory_order_relaxed);
     } while ((before & 1) != 0 || before != after);
 
-    double elapsed = static_cast<double>(SteadyNanoseconds() - handedAt) * 1e-9;
+    double elapsed = static_cast<double>(DeviceNanoseconds() - handedAt) * 1e-9;
     int64_t end = handed - buffer + static_cast<int64_t>(elapsed * s.mixRate);
     return std::clamp(end, handed - buffer, handed);
 }

@@ -57,4 +57,10 @@ void UnlockDevice(SoundState& s)
     SDL_UnlockAudioDevice(s.device);
 }
 
+// The hardware plays in real time.
+int64_t DeviceNanoseconds()
+{
+    return SteadyNanoseconds();
+}
+
 }  // namespace soundlibrary

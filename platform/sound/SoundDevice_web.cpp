@@ -11,6 +11,7 @@
 
 EM_JS(int, PageOpenSound, (int rate, int frames), { return tarnisPage.openSound(rate, frames) ? 1 : 0; });
 EM_JS(void, PageCloseSound, (), { tarnisPage.closeSound(); });
+EM_JS(double, PageSoundSeconds, (), { return tarnisPage.soundSeconds(); });
 
 namespace soundlibrary {
 
@@ -36,6 +37,14 @@ void CloseDevice(SoundState&)
 
 void LockDevice(SoundState&) {}
 void UnlockDevice(SoundState&) {}
+
+// The audio context's own clock, not the page's: when the page is too busy to answer its
+// processor in time, the browser's rendering waits for it (or plays a gap), and the sound
+// heard falls behind the wall clock while this one stands with it.
+int64_t DeviceNanoseconds()
+{
+    return int64_t(PageSoundSeconds() * 1e9);
+}
 
 }  // namespace soundlibrary
 

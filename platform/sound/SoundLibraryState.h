@@ -157,5 +157,7 @@ bool OpenDevice(SoundState& s);
 void CloseDevice(SoundState& s);
 void LockDevice(SoundState& s);
 void UnlockDevice(SoundState& s);
+// The clock the device plays by, in nanoseconds: where the sound is heard is told from it.
+int64_t DeviceNanoseconds();
 
 }  // namespace soundlibrary

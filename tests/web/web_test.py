@@ -494,7 +494,7 @@ def offsets(page, count=10, interval=0.1):
     found = []
     for _ in range(count):
         p = position(page)
-        found.append(p["music"] - p["frames"] / 100)
+        found.append(p["musicAtFrame"] - p["frames"] / 100)
         time.sleep(interval)
     return sorted(found)[len(found) // 2]
 
@@ -731,7 +731,9 @@ def case_slow(build, site_dir):
                 if time.monotonic() - began > seconds - 1:
                     break  # the show's end
                 fail("the show stopped playing its music: %r" % p)
-            samples.append(p["music"] - p["frames"] / 100)
+            # The music as the last frame was played: read now, it would count the time that
+            # frame took to draw, long here until the page has made the canvas small enough.
+            samples.append(p["musicAtFrame"] - p["frames"] / 100)
             shown = size, drawn
             time.sleep(0.25)
         page.send("Emulation.setCPUThrottlingRate", {"rate": 1})

@@ -228,6 +228,10 @@ window.tarnisPage = {
     processor.connect(audio.destination);
     return true;
   },
+  // The audio context's clock (seconds), which stands while its rendering waits.
+  soundSeconds() {
+    return audio ? audio.currentTime : performance.now() / 1000;
+  },
   closeSound() {
     if (processor) {
       processor.onaudioprocess = null;
@@ -372,13 +376,14 @@ Object.defineProperty(window, "tarnisCard", {
   },
 });
 window.tarnisAudioState = () => audio ? audio.state : "none";
-// Where the show stands: the frames played since its first (drawn or caught up), and the seconds
-// of music heard since then by the audio clock (null when muted or silent); null before a show.
+// Where the show stands: the frames played since its first (drawn or caught up), the seconds
+// of music heard since then by the audio clock, and those heard when the last frame was played
+// (null when muted or silent); null before a show.
 window.tarnisPosition = () => {
   if (!program || !program._tarnis_position || !glFormId) return null;
   const at = program._tarnis_position() >> 3;
-  const music = program.HEAPF64[at + 1];
-  return { frames: program.HEAPF64[at], music: music < 0 ? null : music };
+  const heard = i => program.HEAPF64[at + i] < 0 ? null : program.HEAPF64[at + i];
+  return { frames: program.HEAPF64[at], music: heard(1), musicAtFrame: heard(2) };
 };
 
 // ---------------------------------------------------------------------------------------------
