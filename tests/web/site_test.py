@@ -109,12 +109,13 @@ def picture_fits(page, width, height, how):
     # A canvas given a new size is blank until the show's next frame reaches it, and a scene may
     # be fading in from black: a few shots while the show plays on, the first with colours judged.
     deadline = time.monotonic() + 30
-    inside, outside = box_colours(page, width, height)
-    while len(inside) < 8:
+    while True:
+        inside, outside = box_colours(page, width, height)
+        if len(inside) >= 8:
+            break
         if time.monotonic() > deadline:
             fail("%s, the 4:3 box of the screen shows no scene's colours (%d)" % (how, len(inside)))
         time.sleep(0.5)
-        inside, outside = box_colours(page, width, height)
     if outside - {b"\0\0\0"}:
         fail("%s, the picture spills out of its 4:3 box: %d colours beside it" % (how, len(outside - {b"\0\0\0"})))
 
